@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package the game, its tests and its tools need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ ninja-build pkg-config
+  # windows and the board bitmap
+  qt6-base-dev
+  # sound: WAV effects and MIDI music, with a General MIDI sound font
+  libsdl2-mixer-dev timgm6mb-soundfont
+  # title picture
+  libjpeg-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # the real-window smoke test and looking at the program
+  xvfb xauth imagemagick xdotool sox
+  # fonts used by the windows and the log
+  fonts-dejavu-core
+  # sanitizers and fuzzing
+  clang libclang-rt-14-dev
+  # desktop integration checks and packaging
+  desktop-file-utils appstream dpkg-dev file
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,132 @@
+// The game core: board, rules, the move with its fall, the line counter and the computer player.
+// It knows nothing of windows or sound; everything it needs from them goes through GameHost.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plumpsel {
+
+/// A cell value or a side: +1 player 1 (red), -1 player 2 (yellow), 0 empty.
+using Cell = std::int32_t;
+
+/// An RGB colour exactly as it must appear on screen.
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend constexpr bool operator==(Rgb, Rgb) = default;
+};
+
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kBlue{0, 0, 255};
+inline constexpr Rgb kRed{255, 0, 0};
+inline constexpr Rgb kYellow{255, 255, 0};
+
+/// The board can never be larger than this; Cols and Rows bound every loop.
+inline constexpr int kMaxSize = 7;
+
+/// Everything the core needs from the window, the sound and the platform.
+/// The main window implements it; the core tests implement it as a recorder.
+class GameHost {
+ public:
+  virtual ~GameHost() = default;
+  /// The drawing half of SetCell: one cell in one colour.
+  virtual void DrawCell(int col, int row, Rgb color) = 0;
+  /// The bottom bar that shows the side to move.
+  virtual void SetPanelColor(Rgb color) = 0;
+  /// Opens and starts the falling sound; returns at once. May throw, before anything changed.
+  virtual void PlayFallingSound() = 0;
+  /// Dispatches every pending window event; never runs the idle work.
+  virtual void ProcessPendingEvents() = 0;
+  /// Blocks the thread; no events are processed meanwhile.
+  virtual void Pause(int milliseconds) = 0;
+  /// A modal message box captioned with the application title; returns when it is closed.
+  virtual void ShowMessage(const std::string& text) = 0;
+  virtual bool ComputerButtonEnabled() const = 0;
+  virtual void SetComputerButtonEnabled(bool enabled) = 0;
+  /// Appends one line at the end of the ratings log.
+  virtual void AppendLogLine(const std::string& line) = 0;
+};
+
+/// Draws a whole number from 0 to n - 1, each equally likely.
+using RandomSource = std::function<int(int n)>;
+
+/// A random source seeded from the clock, for the game itself.
+RandomSource ClockSeededRandom();
+/// A reproducible random source, for tests and the analysis tool.
+RandomSource SeededRandom(std::uint64_t seed);
+
+/// The tables of one computer move. Indices are 1-based like the board:
+/// trial 1..4, length 2..4, column 0..Cols (column 0 of LineCounts is the baseline).
+struct Evaluation {
+  std::int32_t LineCounts[5][5][kMaxSize + 1] = {};
+  std::int32_t Deltas[5][5][kMaxSize + 1] = {};
+  std::int32_t Ratings[kMaxSize + 1] = {};
+  /// The highest rating of an open column; -10000 when no column is open.
+  std::int32_t BestRating = -10000;
+};
+
+/// The decimal digits of value, padded on the left with blanks to width; never cut.
+std::string IntToStrW(std::int32_t value, int width);
+
+/// The game state and its operations. Field names and order follow the main window's game state.
+class Game {
+ public:
+  explicit Game(GameHost& host, RandomSource random = ClockSeededRandom());
+
+  bool GameStarted = false;
+  bool Busy = false;
+  std::int32_t Cols = 0;
+  std::int32_t Rows = 0;
+  std::int32_t MouseX = 0;
+  std::int32_t MouseY = 0;
+  /// Board[column][row], both 1-based; index 0 is unused.
+  std::array<std::array<Cell, kMaxSize + 1>, kMaxSize + 1> Board{};
+  Rgb EmptyColor{};
+  Rgb BoardColor{};
+  std::int32_t Player = 0;
+  Rgb Player1Color{};
+  Rgb Player2Color{};
+
+  /// The start-up values: dimensions, colours, Player, ShowPlayer. (The random source is seeded
+  /// by whoever made it.)
+  void Init();
+
+  Cell GetCell(int col, int row) const { return Board[col][row]; }
+  /// Stores the value, then draws the cell in the value's colour (also when it did not change).
+  void SetCell(int col, int row, Cell value);
+  /// The colour a cell value is drawn in.
+  Rgb ColorOf(Cell value) const;
+
+  bool HasFour() const;
+  bool BoardFull() const;
+
+  /// One move for Player in column 1..Cols: refusals, falling sound, fall, end test, turn.
+  /// Returns false for a refused move. Errors of the falling sound pass through unchanged state.
+  bool DropDisc(int column);
+  void ShowPlayer();
+
+  /// Number of open lines of |target| discs of the side sign(target). target != 0.
+  int CountLines(int target) const;
+  /// Silently stores value in the lowest empty cell of col; false for a full column.
+  bool TryDrop(int col, Cell value, int& row);
+
+  /// The computer's tables for the side to move, with trial discs written and removed again.
+  Evaluation Evaluate();
+  /// The 23 ratings-log lines of an evaluation made for the side `player`.
+  std::vector<std::string> RatingsLog(const Evaluation& evaluation, std::int32_t player) const;
+  /// Draws a column among the open columns with the best rating; 0 when no column is open.
+  int ChooseColumn(const Evaluation& evaluation);
+
+  /// The whole computer move (the "Computer" button's action): button guard, tables, 23 log
+  /// lines, the drawn column through DropDisc, the button's state restored.
+  void ComputerTurn();
+
+ private:
+  GameHost& host_;
+  RandomSource random_;
+};
+
+}  // namespace plumpsel
