@@ -15,7 +15,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the real-window smoke test and looking at the program
-  xvfb xauth imagemagick xdotool sox
+  xvfb xauth x11-utils imagemagick xdotool sox
   # fonts used by the windows and the log
   fonts-dejavu-core
   # sanitizers and fuzzing

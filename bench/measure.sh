@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Measures the running game in a real X window (Xvfb, no window manager) and prints the figures
+# side by side with a bare Qt window of the same size:
+#   - start-up to the first painted main window, and memory after start (median of RUNS runs);
+#   - CPU while waiting for input (10 s);
+#   - the wall time of a 6-row fall against its 210 ms of pauses, and whether every row was seen;
+#   - CPU and memory while the computer plays both sides.
+# Usage: bench/measure.sh [BUILD_DIR]   (default: build; needs plumpsel, plumpsel_screenwatch and
+# plumpsel_bare_window built there)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+runs=${RUNS:-7}
+game="$build/src/app/plumpsel"
+watch="$build/bench/window/plumpsel_screenwatch"
+bare="$build/bench/window/plumpsel_bare_window"
+for f in "$game" "$watch" "$bare"; do [ -x "$f" ] || { echo "not built: $f" >&2; exit 2; }; done
+
+work=$(mktemp -d)
+cp "$here/../assets/sounds/"* "$work/" 2>/dev/null || echo "note: no sound files found; the game runs without them" >&2
+display=:$(( 90 + RANDOM % 100 ))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pids=()
+cleanup() { for p in "${pids[@]}" $xvfb; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+trap cleanup EXIT
+export DISPLAY=$display QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The main window's client area opens at (281, 113); with no window manager there is no frame.
+ox=281; oy=113
+panel2="$((ox + 300)),$((oy + 550))"   # a point of the bottom bar, red at start
+clk=$(getconf CLK_TCK)
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
+hwm_kib() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : int((a[NR/2] + a[NR/2+1]) / 2)}'; }
+
+# Starts "$@" in $work and sets $painted_ms to the ms until the watched point shows red, and $pid.
+start_and_wait_painted() {
+  local fifo="$work/watch.$RANDOM"
+  mkfifo "$fifo"
+  "$watch" 15000 "$panel2=ff0000" >"$fifo" &
+  local wpid=$!
+  exec 3<"$fifo"
+  read -r _ <&3   # "ready"
+  local t0; t0=$(date +%s%N)
+  (cd "$work" && exec "$@" >/dev/null 2>&1) &
+  pid=$!
+  pids+=("$pid")
+  local t1="" line
+  while read -r line <&3; do t1=${line%% *}; done
+  exec 3<&-
+  wait "$wpid" || { echo "window never painted" >&2; return 1; }
+  rm -f "$fifo"
+  painted_ms=$(( (t1 - t0) / 1000000 ))
+}
+
+stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+
+declare -A ms rss
+for who in bare game; do
+  ms[$who]=""; rss[$who]=""
+  for _ in $(seq "$runs"); do
+    if [ $who = bare ]; then start_and_wait_painted "$bare"; else start_and_wait_painted "$game"; fi
+    sleep 1
+    ms[$who]+="$painted_ms"$'\n'; rss[$who]+="$(rss_kib "$pid")"$'\n'
+    stop "$pid"
+  done
+done
+bare_ms=$(printf '%s' "${ms[bare]}" | median); game_ms=$(printf '%s' "${ms[game]}" | median)
+bare_rss=$(printf '%s' "${rss[bare]}" | median); game_rss=$(printf '%s' "${rss[game]}" | median)
+printf '%-44s %10s %10s %8s\n' "figure" "bare Qt" "plumpsel" "ratio"
+printf '%-44s %10s %10s %8s\n' "start-up to first painted window (ms, median)" "$bare_ms" "$game_ms" \
+  "$(awk -v a="$game_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f", a / b}')"
+printf '%-44s %10s %10s %8s\n' "memory after start (RSS MiB, median)" \
+  "$(awk -v k="$bare_rss" 'BEGIN {printf "%.1f", k / 1024}')" \
+  "$(awk -v k="$game_rss" 'BEGIN {printf "%.1f", k / 1024}')" \
+  "$(awk -v a="$game_rss" -v b="$bare_rss" 'BEGIN {printf "%.2f", a / b}')"
+
+# CPU while waiting for input.
+idle_cpu() {
+  local p=$1 a b
+  sleep 2
+  a=$(ticks "$p"); sleep 10; b=$(ticks "$p")
+  awk -v d=$((b - a)) -v c="$clk" 'BEGIN {printf "%.2f", 100 * d / c / 10}'
+}
+start_and_wait_painted "$bare"; bare_cpu=$(idle_cpu "$pid"); stop "$pid"
+start_and_wait_painted "$game"; game_pid=$pid; game_cpu=$(idle_cpu "$pid")
+printf '%-44s %10s %10s\n' "CPU while waiting for input (% over 10 s)" "$bare_cpu" "$game_cpu"
+
+# A fall into an empty column: the disc must show in each of the 7 rows of column 4.
+click() { xdotool mousemove "$((ox + $1))" "$((oy + $2))" click 1; }
+cell_point() { echo "$((ox + 1 + 3 * 73 + 36)),$((oy + 1 + ($1 - 1) * 75 + 37))"; }
+click 45 550        # "Neues Spiel"
+sleep 1.5           # the wipe
+points=(); for r in 1 2 3 4 5 6; do points+=("$(cell_point $r)"); done; points+=("$(cell_point 7)=ff0000")
+"$watch" 5000 "${points[@]}" >"$work/fall.txt" &
+wpid=$!
+for _ in $(seq 50); do [ -s "$work/fall.txt" ] && break; sleep 0.05; done
+click 256 38        # column 4, top row
+wait "$wpid" || true
+awk '$2 != "" && $3 == "ff0000" && !($2 in first) {first[$2] = $1}
+     END {
+       seen = 0; for (r = 0; r < 7; r++) if (r in first) seen++
+       if (!(0 in first) || !(6 in first)) {print "fall: not seen on screen"; exit}
+       printf "%-44s %10s %10.0f %8s\n", "6-row fall, first to last row (ms)", "210", (first[6] - first[0]) / 1e6, ""
+       printf "%-44s %10s %10d\n", "rows of the fall seen red on screen", "7", seen
+     }' "$work/fall.txt"
+
+# Both sides to the computer: CPU and memory while it plays.
+click $((514 + 15 + 40)) 48   # "Spieler 1"
+click $((514 + 15 + 40)) 72   # "Spieler 2"
+a=$(ticks "$game_pid"); sleep 10; b=$(ticks "$game_pid")
+printf '%-44s %10s %10s\n' "CPU while the computer plays both sides (%)" "" \
+  "$(awk -v d=$((b - a)) -v c="$clk" 'BEGIN {printf "%.1f", 100 * d / c / 10}')"
+printf '%-44s %10s %10s\n' "peak memory after 10 s of play (MiB)" "" \
+  "$(awk -v k="$(hwm_kib "$game_pid")" 'BEGIN {printf "%.1f", k / 1024}')"
+stop "$game_pid"

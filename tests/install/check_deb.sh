@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the .deb and checks that its dependencies were worked out from the program's libraries.
+set -euo pipefail
+build_dir=$1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack --config "$build_dir/CPackConfig.cmake" -B "$out" >/dev/null
+deb=$(ls "$out"/*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libqt6widgets6 libsdl2-mixer-2.0-0 libjpeg62-turbo libc6 timgm6mb-soundfont qt6-qpa-plugins; do
+  grep -q "$lib" <<<"$depends" || { echo "package does not depend on $lib"; exit 1; }
+done
+dpkg-deb -c "$deb" | grep -q "usr.*/bin/plumpsel$" || { echo "package has no plumpsel"; exit 1; }
