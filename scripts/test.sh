@@ -18,8 +18,11 @@ if [ "${PLUMPSEL_SKIP_SANITIZE:-}" != "1" ]; then
   cmake -S . -B build-sanitize -G Ninja -DPLUMPSEL_WERROR=$werror -DPLUMPSEL_SANITIZE=ON \
     -DPLUMPSEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
   cmake --build build-sanitize -j "$jobs"
+  # Leaks inside system libraries (fonts, X, the sound font loader) are not ours to fix; each part
+  # keeps its narrow suppressions beside its tests.
+  cat scripts/lsan.supp tests/*/lsan.supp 2>/dev/null >build-sanitize/lsan.supp || true
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
+  LSAN_OPTIONS=suppressions="$PWD/build-sanitize/lsan.supp":print_suppressions=0 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 fi
