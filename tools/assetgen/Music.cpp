@@ -1,0 +1,4 @@
+#include "Music.h"
+namespace assetgen {
+void WriteStartMusic(const std::filesystem::path&) {}
+}  // namespace assetgen

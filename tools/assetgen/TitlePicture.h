@@ -1,0 +1,11 @@
+#pragma once
+
+#include <filesystem>
+
+namespace assetgen {
+
+// Renders the title picture, a 7 by 7 board with a gold coin blended over it, 513 x 528 pixels,
+// and writes it as a baseline JPEG through libjpeg. Throws std::runtime_error when it cannot.
+void WriteTitlePicture(const std::filesystem::path& file);
+
+}  // namespace assetgen

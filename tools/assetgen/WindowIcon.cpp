@@ -1,0 +1,201 @@
+#include "WindowIcon.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+namespace {
+
+// One colour table for every 16-colour image. Entry 0 is the transparent outside of the disc in
+// the PNG files (the ICO marks it through its mask instead); the three colours the icon uses
+// come next, and the rest of the classic 16-colour set fills the table.
+enum PaletteIndex : std::uint8_t { kClear = 0, kBlack = 1, kRed = 2, kYellow = 3 };
+constexpr std::array<QRgb, 16> kPalette = {
+    qRgba(0, 0, 0, 0), qRgb(0, 0, 0),     qRgb(255, 0, 0),     qRgb(255, 255, 0),
+    qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),   qRgb(0, 0, 128),
+    qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192), qRgb(128, 128, 128),
+    qRgb(0, 255, 0),   qRgb(0, 0, 255),   qRgb(255, 0, 255),   qRgb(255, 255, 255),
+};
+
+// The design is four discs stacked from the largest down, yellow, red, yellow, red, their radii
+// a quarter of the icon's radius apart, each outlined in black. The outlines are the black rings.
+constexpr std::array<PaletteIndex, 4> kDiscColours = {kYellow, kRed, kYellow, kRed};
+
+double DiscRadius(std::size_t disc, double radius) {
+  return radius * static_cast<double>(kDiscColours.size() - disc) / kDiscColours.size();
+}
+
+// Colour at distance d from the centre, the outlines `line` pixels wide inside each disc's edge.
+PaletteIndex RingAt(double d, double radius, double line) {
+  PaletteIndex colour = kClear;
+  for (std::size_t i = 0; i < kDiscColours.size(); ++i) {
+    const double r = DiscRadius(i, radius);
+    if (d > r) break;
+    colour = d > r - line ? kBlack : kDiscColours[i];
+  }
+  return colour;
+}
+
+// The small sizes are drawn the way the game draws its discs: each disc covers the pixels whose
+// centres lie inside it, and its outline is every covered pixel with an uncovered neighbour.
+// No smoothing, so every pixel is exactly one palette colour and the outlines stay 1 pixel wide
+// and closed even at 16 x 16.
+std::vector<std::uint8_t> IndexedIcon(int size) {
+  std::vector<std::uint8_t> pixels(size * size, kClear);
+  const double c = size / 2.0;
+  for (std::size_t i = 0; i < kDiscColours.size(); ++i) {
+    const double r = DiscRadius(i, c);
+    auto inside = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < size && y < size && std::hypot(x + 0.5 - c, y + 0.5 - c) <= r;
+    };
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        if (!inside(x, y)) continue;
+        const bool edge =
+            !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+        pixels[y * size + x] = edge ? kBlack : kDiscColours[i];
+      }
+  }
+  return pixels;
+}
+
+void SavePng(const QImage& image, const std::filesystem::path& file) {
+  if (!image.save(QString::fromStdString(file.string()), "PNG"))
+    throw std::runtime_error("cannot write " + file.string());
+}
+
+void WriteIndexedPng(int size, const std::filesystem::path& file) {
+  const std::vector<std::uint8_t> pixels = IndexedIcon(size);
+  QImage image(size, size, QImage::Format_Indexed8);
+  image.setColorTable(QList<QRgb>(kPalette.begin(), kPalette.end()));
+  for (int y = 0; y < size; ++y) std::copy_n(&pixels[y * size], size, image.scanLine(y));
+  SavePng(image, file);
+}
+
+// The large sizes for the desktop theme get smooth edges from 8 x 8 samples per pixel; their
+// black lines are wider so they stay visible when the icon is shown large.
+void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
+  constexpr int n = 8;
+  QImage image(size, size, QImage::Format_ARGB32);
+  const double c = size / 2.0;
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < size; ++x) {
+      double r = 0, g = 0, b = 0;
+      int covered = 0;
+      for (int sy = 0; sy < n; ++sy)
+        for (int sx = 0; sx < n; ++sx) {
+          const double d = std::hypot(x + (sx + 0.5) / n - c, y + (sy + 0.5) / n - c);
+          const PaletteIndex index = RingAt(d, c, line);
+          if (index == kClear) continue;
+          r += qRed(kPalette[index]);
+          g += qGreen(kPalette[index]);
+          b += qBlue(kPalette[index]);
+          ++covered;
+        }
+      if (covered == 0) {
+        row[x] = qRgba(0, 0, 0, 0);
+        continue;
+      }
+      row[x] = qRgba(static_cast<int>(std::lround(r / covered)),
+                     static_cast<int>(std::lround(g / covered)),
+                     static_cast<int>(std::lround(b / covered)),
+                     static_cast<int>(std::lround(255.0 * covered / (n * n))));
+    }
+  }
+  SavePng(image, file);
+}
+
+void PutU16(std::string& out, unsigned v) {
+  out.push_back(static_cast<char>(v & 0xff));
+  out.push_back(static_cast<char>((v >> 8) & 0xff));
+}
+void PutU32(std::string& out, std::uint32_t v) {
+  PutU16(out, v & 0xffff);
+  PutU16(out, v >> 16);
+}
+
+// One ICO image in the classic form: a BMP header with doubled height, the 16-colour table, the
+// 4-bit colour rows and the 1-bit transparency mask, both bottom-up, rows padded to 4 bytes.
+std::string IcoImage(int size) {
+  const std::vector<std::uint8_t> pixels = IndexedIcon(size);
+  const int colourRow = ((size * 4 + 31) / 32) * 4;
+  const int maskRow = ((size + 31) / 32) * 4;
+  std::string out;
+  PutU32(out, 40);
+  PutU32(out, size);
+  PutU32(out, 2 * size);
+  PutU16(out, 1);
+  PutU16(out, 4);
+  PutU32(out, 0);
+  PutU32(out, (colourRow + maskRow) * size);
+  PutU32(out, 0);
+  PutU32(out, 0);
+  PutU32(out, 16);
+  PutU32(out, 0);
+  for (QRgb colour : kPalette) {
+    out.push_back(static_cast<char>(qBlue(colour)));
+    out.push_back(static_cast<char>(qGreen(colour)));
+    out.push_back(static_cast<char>(qRed(colour)));
+    out.push_back(0);
+  }
+  for (int y = size - 1; y >= 0; --y) {
+    std::string row(colourRow, '\0');
+    for (int x = 0; x < size; ++x)
+      row[x / 2] = static_cast<char>(row[x / 2] | (pixels[y * size + x] << (x % 2 ? 0 : 4)));
+    out += row;
+  }
+  for (int y = size - 1; y >= 0; --y) {
+    std::string row(maskRow, '\0');
+    for (int x = 0; x < size; ++x)
+      if (pixels[y * size + x] == kClear)
+        row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+    out += row;
+  }
+  return out;
+}
+
+void WriteIco(const std::filesystem::path& file) {
+  const std::array<int, 2> sizes = {32, 16};
+  std::string header, images;
+  PutU16(header, 0);
+  PutU16(header, 1);  // icon, not cursor
+  PutU16(header, sizes.size());
+  const std::uint32_t firstOffset = 6 + 16 * sizes.size();
+  for (int size : sizes) {
+    const std::string image = IcoImage(size);
+    header.push_back(static_cast<char>(size));
+    header.push_back(static_cast<char>(size));
+    header.push_back(16);  // colours in the table
+    header.push_back(0);
+    PutU16(header, 1);  // planes
+    PutU16(header, 4);  // bits per pixel
+    PutU32(header, image.size());
+    PutU32(header, firstOffset + images.size());
+    images += image;
+  }
+  std::ofstream out(file, std::ios::binary);
+  out << header << images;
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace
+
+void WriteWindowIcons(const std::filesystem::path& folder) {
+  WriteIndexedPng(16, folder / "plumpsel-16.png");
+  WriteIndexedPng(32, folder / "plumpsel-32.png");
+  WriteSmoothPng(48, 1.5, folder / "plumpsel-48.png");
+  WriteSmoothPng(256, 3.5, folder / "plumpsel-256.png");
+  WriteIco(folder / "plumpsel.ico");
+}
+
+}  // namespace assetgen
