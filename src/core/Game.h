@@ -125,6 +125,15 @@ class Game {
   void ComputerTurn();
 
  private:
+  // The computer move in the stages between its three writing points of the ratings log.
+  void CountTrials(Evaluation& evaluation);
+  void ComputeDeltas(Evaluation& evaluation) const;
+  void ComputeRatings(Evaluation& evaluation) const;
+  void CountLogLines(const Evaluation& evaluation, std::int32_t player,
+                     std::vector<std::string>& lines) const;
+  void DeltaLogLines(const Evaluation& evaluation, std::vector<std::string>& lines) const;
+  void RatingLogLines(const Evaluation& evaluation, std::vector<std::string>& lines) const;
+
   GameHost& host_;
   RandomSource random_;
 };

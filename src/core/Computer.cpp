@@ -1,0 +1,230 @@
+// The computer player: line counting, the four trial placements, the weighted ratings and the
+// draw among the best columns.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "Lines.h"
+
+namespace plumpsel {
+
+namespace {
+
+/// The four trial placements, numbered like the first index of the tables.
+enum Trial : int {
+  OwnAttack = 1,  // own disc in the landing cell; own lines counted
+  OwnBlock = 2,   // own disc in the landing cell; opponent's lines counted
+  OppAttack = 3,  // opponent's disc in the landing cell instead; opponent's lines counted
+  OppReply = 4,   // own disc in the landing cell, opponent's disc above it; opponent's lines
+};
+
+constexpr int kFirstLength = 2;
+constexpr int kLastLength = 4;
+
+/// Weights[trial][length]; index 0 and lengths 0 and 1 are unused, so the table reads like the
+/// other 1-based tables.
+constexpr std::int32_t Weights[5][5] = {
+    {},
+    // OwnAttack: own open lines the move makes; a line of four is the win itself.
+    {0, 0, 1, 3, 75},
+    // OwnBlock: opponent's open lines the own disc breaks; a four here is a threat stopped.
+    {0, 0, 2, 4, 15},
+    // OppAttack: lines the opponent would make on this very cell, which the move denies it.
+    {0, 0, 1, 3, 25},
+    // OppReply: lines the opponent could make on the cell the move opens above; they count
+    // against the column. Its lines of two are computed but carry no weight.
+    {0, 0, 0, -2, -25},
+};
+
+/// Ratings start below anything a column can score, so the first open column always sets it.
+constexpr std::int32_t kNoRating = -10000;
+
+/// The per-cell step of CountLines: keeps the running sum of one line for one side and tells
+/// whether the line is still open for that side.
+struct Accumulate {
+  int target;
+  int sum = 0;
+
+  /// Adds an empty cell or a disc of the side counted; a disc of the other side closes the line.
+  bool operator()(Cell cell) {
+    const bool fits = (cell >= 0 && target > 0) || (cell <= 0 && target < 0);
+    if (fits) {
+      sum += cell;
+      return true;
+    }
+    sum = 0;
+    return false;
+  }
+};
+
+}  // namespace
+
+int Game::CountLines(int target) const {
+  // Only non-zero targets are meaningful; zero would divide by zero below.
+  if (target == 0) return 0;
+  int result = 0;
+  for (const Line& line : LinesOf(Cols, Rows)) {
+    Accumulate accumulate{target};
+    for (const LineCell& cell : line) {
+      if (!accumulate(GetCell(cell.col, cell.row))) break;
+    }
+    if (accumulate.sum == target) result += accumulate.sum;
+  }
+  // Every addition was exactly the target, so this is the number of lines.
+  return result / target;
+}
+
+bool Game::TryDrop(int col, Cell value, int& row) {
+  int lowest = 0;
+  for (int r = 1; r <= Rows; ++r) {
+    if (GetCell(col, r) == 0) lowest = r;
+  }
+  if (lowest == 0) return false;
+  // Straight into the board: a trial disc is never drawn.
+  Board[col][lowest] = value;
+  row = lowest;
+  return true;
+}
+
+void Game::CountTrials(Evaluation& evaluation) {
+  auto& counts = evaluation.LineCounts;
+  const Cell own = Player;
+  for (int l = kFirstLength; l <= kLastLength; ++l) {
+    counts[OwnAttack][l][0] = CountLines(l * own);
+    counts[OwnBlock][l][0] = CountLines(-l * own);
+    // The three opponent trials share the opponent's lines on the current board as baseline.
+    counts[OppAttack][l][0] = counts[OwnBlock][l][0];
+    counts[OppReply][l][0] = counts[OwnBlock][l][0];
+  }
+
+  for (int c = 1; c <= Cols; ++c) {
+    int r = 0;
+    // A full column gets no trial; its counts stay 0.
+    if (!TryDrop(c, own, r)) continue;
+    for (int l = kFirstLength; l <= kLastLength; ++l) {
+      counts[OwnAttack][l][c] = CountLines(l * own);
+      counts[OwnBlock][l][c] = CountLines(-l * own);
+    }
+    Board[c][r] = -own;
+    for (int l = kFirstLength; l <= kLastLength; ++l)
+      counts[OppAttack][l][c] = CountLines(-l * own);
+    Board[c][r] = 0;
+    // A landing cell in the top row opens no cell above it, so there is no reply to try.
+    if (r > 1) {
+      Board[c][r] = own;
+      Board[c][r - 1] = -own;
+      for (int l = kFirstLength; l <= kLastLength; ++l) {
+        counts[OppReply][l][c] = CountLines(-l * own);
+      }
+      Board[c][r] = 0;
+      Board[c][r - 1] = 0;
+    }
+  }
+}
+
+void Game::ComputeDeltas(Evaluation& evaluation) const {
+  const auto& counts = evaluation.LineCounts;
+  auto& deltas = evaluation.Deltas;
+  for (int t = OwnAttack; t <= OppReply; ++t) {
+    for (int l = kFirstLength; l <= kLastLength; ++l) {
+      for (int c = 1; c <= Cols; ++c) {
+        // Opponent's lines that the own disc breaks are a gain, so this one difference is
+        // taken the other way round.
+        deltas[t][l][c] =
+            t == OwnBlock ? counts[t][l][0] - counts[t][l][c] : counts[t][l][c] - counts[t][l][0];
+      }
+    }
+  }
+}
+
+void Game::ComputeRatings(Evaluation& evaluation) const {
+  for (int c = 1; c <= Cols; ++c) {
+    std::int32_t rating = 0;
+    for (int t = OwnAttack; t <= OppReply; ++t) {
+      for (int l = kFirstLength; l <= kLastLength; ++l) {
+        rating += Weights[t][l] * evaluation.Deltas[t][l][c];
+      }
+    }
+    evaluation.Ratings[c] = rating;
+  }
+  // A full column is rated and logged like the others, but only open columns can be played.
+  evaluation.BestRating = kNoRating;
+  for (int c = 1; c <= Cols; ++c) {
+    if (GetCell(c, 1) == 0 && evaluation.Ratings[c] > evaluation.BestRating) {
+      evaluation.BestRating = evaluation.Ratings[c];
+    }
+  }
+}
+
+Evaluation Game::Evaluate() {
+  Evaluation evaluation;
+  CountTrials(evaluation);
+  ComputeDeltas(evaluation);
+  ComputeRatings(evaluation);
+  return evaluation;
+}
+
+int Game::ChooseColumn(const Evaluation& evaluation) {
+  bool any = false;
+  for (int c = 1; c <= Cols; ++c) {
+    any = any || (GetCell(c, 1) == 0 && evaluation.Ratings[c] == evaluation.BestRating);
+  }
+  // Without an open column carrying the best rating the draw below would never end.
+  if (!any) return 0;
+  int c = 0;
+  do {
+    c = random_(Cols) + 1;
+  } while (evaluation.Ratings[c] != evaluation.BestRating || GetCell(c, 1) != 0);
+  return c;
+}
+
+namespace {
+
+/// Remembers the enabled state of the "Computer" button, disables it for the computer's move and
+/// sets the remembered state back however the move ends: the button must not start a second move
+/// during the fall, and a move that ends the game (which disables it) must not keep it disabled.
+class ComputerButtonGuard {
+ public:
+  explicit ComputerButtonGuard(GameHost& host)
+      : host_(host), enabled_(host.ComputerButtonEnabled()) {
+    host_.SetComputerButtonEnabled(false);
+  }
+  ~ComputerButtonGuard() { host_.SetComputerButtonEnabled(enabled_); }
+  ComputerButtonGuard(const ComputerButtonGuard&) = delete;
+  ComputerButtonGuard& operator=(const ComputerButtonGuard&) = delete;
+
+ private:
+  GameHost& host_;
+  bool enabled_;
+};
+
+}  // namespace
+
+void Game::ComputerTurn() {
+  ComputerButtonGuard guard(host_);
+  const Cell player = Player;
+  Evaluation evaluation;
+  std::vector<std::string> lines;
+  auto append = [this, &lines] {
+    for (const std::string& line : lines) host_.AppendLogLine(line);
+    lines.clear();
+  };
+
+  CountTrials(evaluation);
+  CountLogLines(evaluation, player, lines);
+  append();
+  ComputeDeltas(evaluation);
+  DeltaLogLines(evaluation, lines);
+  append();
+  ComputeRatings(evaluation);
+  RatingLogLines(evaluation, lines);
+  append();
+
+  // On a full board no column can be chosen. The move is still rated and logged, because the log
+  // is meant to explain every press of the button, and then it ends without a move.
+  const int column = ChooseColumn(evaluation);
+  if (column != 0) DropDisc(column);
+}
+
+}  // namespace plumpsel

@@ -1,0 +1,104 @@
+// The game state, the end tests and the move with its fall.
+#include "Game.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "Lines.h"
+
+namespace plumpsel {
+
+namespace {
+
+/// Each row of the fall stays on screen this long, so the eye can follow the disc.
+constexpr int kFallPauseMs = 35;
+
+}  // namespace
+
+Game::Game(GameHost& host, RandomSource random) : host_(host), random_(std::move(random)) {}
+
+void Game::Init() {
+  Cols = 7;
+  Rows = 7;
+  EmptyColor = kBlack;
+  Player = 1;
+  Player1Color = kRed;
+  Player2Color = kYellow;
+  BoardColor = kBlue;
+  ShowPlayer();
+}
+
+void Game::SetCell(int col, int row, Cell value) {
+  Board[col][row] = value;
+  host_.DrawCell(col, row, ColorOf(value));
+}
+
+Rgb Game::ColorOf(Cell value) const {
+  if (value == 1) return Player1Color;
+  if (value == -1) return Player2Color;
+  return EmptyColor;
+}
+
+bool Game::HasFour() const {
+  // Every line is summed even after a four has been found: the walk is the same on every call.
+  bool found = false;
+  for (const Line& line : LinesOf(Cols, Rows)) {
+    int sum = 0;
+    for (const LineCell& cell : line) sum += GetCell(cell.col, cell.row);
+    if (std::abs(sum) == 4) found = true;
+  }
+  return found;
+}
+
+bool Game::BoardFull() const {
+  // Discs only enter a column by falling, so an occupied top cell means a full column.
+  for (int c = 1; c <= Cols; ++c) {
+    if (GetCell(c, 1) == 0) return false;
+  }
+  return true;
+}
+
+bool Game::DropDisc(int column) {
+  if (HasFour()) return false;
+  // A column outside the board is refused like a full one, so no caller can write past the grid.
+  if (column < 1 || column > Cols) return false;
+  if (GetCell(column, 1) != 0) return false;
+
+  // The sound starts with the fall; if it cannot be opened, the move has not touched anything yet.
+  host_.PlayFallingSound();
+
+  for (int i = 1;; ++i) {
+    SetCell(column, i, Player);
+    // The bottom row is tested first, so the cell below the board is never read.
+    if (i == Rows) break;
+    if (GetCell(column, i + 1) != 0) break;
+    // Let the window paint the disc in this row and stay responsive during the fall.
+    host_.ProcessPendingEvents();
+    host_.Pause(kFallPauseMs);
+    SetCell(column, i, 0);
+  }
+
+  if (HasFour() || BoardFull()) {
+    host_.SetComputerButtonEnabled(false);
+    const int number = Player == -1 ? 2 : 1;
+    // A last disc that completes a line and fills the board at once is announced as a draw.
+    if (BoardFull()) {
+      host_.ShowMessage("Unentschieden");
+    } else {
+      host_.ShowMessage("Spieler " + std::to_string(number) + " hat gewonnen");
+    }
+    // Player stays with the side that made the last move: it opens the next game.
+    return true;
+  }
+
+  Player = -Player;
+  ShowPlayer();
+  return true;
+}
+
+void Game::ShowPlayer() {
+  host_.SetPanelColor(Player == 1 ? Player1Color : Player2Color);
+}
+
+}  // namespace plumpsel

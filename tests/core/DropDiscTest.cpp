@@ -1,0 +1,181 @@
+// The move: refusals, the fall as the window sees it, the end of the game and the change of turn.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "RecordingHost.h"
+
+namespace plumpsel::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class DropDiscTest : public ::testing::Test, protected GameFixtureBase {};
+
+TEST_F(DropDiscTest, FallThroughAnEmptyColumn) {
+  EXPECT_TRUE(game.DropDisc(3));
+  Calls expected = {"sound"};
+  for (int row = 1; row <= 6; ++row) {
+    const std::string cell = "3," + std::to_string(row);
+    expected.insert(expected.end(),
+                    {"draw " + cell + " red", "events", "pause 35", "draw " + cell + " black"});
+  }
+  expected.insert(expected.end(), {"draw 3,7 red", "panel yellow"});
+  EXPECT_EQ(host.calls, expected);
+  EXPECT_EQ(game.GetCell(3, 7), 1);
+  for (int row = 1; row <= 6; ++row) EXPECT_EQ(game.GetCell(3, row), 0);
+  EXPECT_EQ(game.Player, -1);
+}
+
+TEST_F(DropDiscTest, OnlyTheTopCellFreeFallsWithoutPause) {
+  SetBoard(game, {".......", "..O....", "..X....", "..O....", "..X....", "..O....", "..X...."});
+  EXPECT_TRUE(game.DropDisc(3));
+  EXPECT_EQ(host.calls, (Calls{"sound", "draw 3,1 red", "panel yellow"}));
+}
+
+TEST_F(DropDiscTest, RestsOnTheDiscBelow) {
+  SetBoard(game, {".......", ".......", ".......", ".......", ".......", ".......", "O......"});
+  game.Player = -1;
+  EXPECT_TRUE(game.DropDisc(1));
+  Calls expected = {"sound"};
+  for (int row = 1; row <= 5; ++row) {
+    const std::string cell = "1," + std::to_string(row);
+    expected.insert(expected.end(),
+                    {"draw " + cell + " yellow", "events", "pause 35", "draw " + cell + " black"});
+  }
+  expected.insert(expected.end(), {"draw 1,6 yellow", "panel red"});
+  EXPECT_EQ(host.calls, expected);
+  EXPECT_EQ(game.Player, 1);
+}
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> rows;
+  int column;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase>, protected GameFixtureBase {};
+
+TEST_P(RefusalTest, NothingHappensAtAll) {
+  SetBoard(game, GetParam().rows);
+  const auto board = game.Board;
+  EXPECT_FALSE(game.DropDisc(GetParam().column));
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(game.Board, board);
+  EXPECT_EQ(game.Player, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, RefusalTest,
+    ::testing::Values(
+        RefusalCase{"FullColumn",
+                    {"X......", "O......", "X......", "O......", "X......", "O......", "X......"},
+                    1},
+        RefusalCase{"GameAlreadyWon",
+                    {".......", ".......", ".......", ".......", ".......", ".......", "OOOO..."},
+                    6},
+        RefusalCase{"ColumnLeftOfTheBoard",
+                    {".......", ".......", ".......", ".......", ".......", ".......", "......."},
+                    0},
+        RefusalCase{"ColumnRightOfTheBoard",
+                    {".......", ".......", ".......", ".......", ".......", ".......", "......."},
+                    8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct EndCase {
+  const char* name;
+  std::vector<std::string> rows;
+  int player;
+  int column;
+  const char* message;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EndOfGameTest : public ::testing::TestWithParam<EndCase>, protected GameFixtureBase {};
+
+TEST_P(EndOfGameTest, AnnouncedWithPlayerUnchanged) {
+  const EndCase& c = GetParam();
+  SetBoard(game, c.rows);
+  game.Player = c.player;
+  EXPECT_TRUE(game.DropDisc(c.column));
+  ASSERT_GE(host.calls.size(), 2u);
+  // The button is disabled before the box opens, and nothing follows the box.
+  EXPECT_EQ(host.calls[host.calls.size() - 2], "button off");
+  EXPECT_EQ(host.calls.back(), std::string("message ") + c.message);
+  EXPECT_EQ(game.Player, c.player);
+  for (const std::string& call : host.calls) EXPECT_NE(call.rfind("panel", 0), 0u) << call;
+}
+
+// Full but for (7,1); every line of it mixes both sides.
+const std::vector<std::string> kAlmostFull = {"XOXOXO.", "XOXOXOX", "OXOXOXO", "OXOXOXO",
+                                              "XOXOXOX", "XOXOXOX", "OXOXOXO"};
+// Full but for (4,1); an X there completes the row (1..4,1) while filling the board.
+const std::vector<std::string> kLastCellMakesFour = {"XXX.OXO", "OOOXXXO", "XXXOOOX", "OOOXXXO",
+                                                     "XXXOOOX", "OOOXXXO", "XXXOOOX"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, EndOfGameTest,
+    ::testing::Values(
+        EndCase{"PlayerTwoWins",
+                {".......", ".......", ".......", ".......", "...O...", "...O...", "X..OXX."},
+                -1,
+                4,
+                "Spieler 2 hat gewonnen"},
+        EndCase{"PlayerOneWins",
+                {".......", ".......", ".......", ".......", ".......", "OOO....", "XXX...."},
+                1,
+                4,
+                "Spieler 1 hat gewonnen"},
+        EndCase{"LastCellDraw", kAlmostFull, 1, 7, "Unentschieden"},
+        EndCase{"LastCellCompletesFourIsADraw", kLastCellMakesFour, 1, 4, "Unentschieden"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DropDiscTest, EndTablesReallyAreWhatTheyClaim) {
+  // Guards the positions above: before the last disc neither side has four.
+  for (const auto& rows : {kAlmostFull, kLastCellMakesFour}) {
+    SetBoard(game, rows);
+    EXPECT_FALSE(game.HasFour());
+    EXPECT_FALSE(game.BoardFull());
+  }
+  SetBoard(game, kLastCellMakesFour);
+  game.Board[4][1] = 1;
+  EXPECT_TRUE(game.HasFour());
+}
+
+TEST_F(DropDiscTest, SoundFailureLeavesEverythingAsItWas) {
+  SetBoard(game, {".......", ".......", ".......", ".......", ".......", ".......", "..X...."});
+  game.Player = -1;
+  host.fail_sound = true;
+  const auto board = game.Board;
+  EXPECT_THROW(game.DropDisc(3), std::runtime_error);
+  EXPECT_EQ(host.calls, (Calls{"sound"}));
+  EXPECT_EQ(game.Board, board);
+  EXPECT_EQ(game.Player, -1);
+  EXPECT_TRUE(host.button);
+}
+
+TEST_F(DropDiscTest, WinnerOpensTheNextGame) {
+  // Player 2 wins; clearing the board for a new game leaves Player and the bar alone.
+  for (const int column : {1, 2, 1, 2, 1, 2, 3, 2}) game.DropDisc(column);
+  EXPECT_TRUE(game.HasFour());
+  EXPECT_EQ(game.Player, -1);
+  host.calls.clear();
+  for (int r = 1; r <= 7; ++r) {
+    for (int c = 1; c <= 7; ++c) game.SetCell(c, r, 0);
+  }
+  EXPECT_TRUE(game.DropDisc(4));
+  EXPECT_EQ(game.GetCell(4, 7), -1);
+  EXPECT_EQ(host.calls.back(), "panel red");
+}
+
+}  // namespace
+}  // namespace plumpsel::test

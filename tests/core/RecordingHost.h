@@ -1,0 +1,75 @@
+// A GameHost that writes down every call in order, so tests can compare what the core asked of
+// the window, the sound and the platform, and can make the falling sound fail.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+
+namespace plumpsel::test {
+
+inline std::string ColorName(Rgb color) {
+  if (color == kBlack) return "black";
+  if (color == kRed) return "red";
+  if (color == kYellow) return "yellow";
+  if (color == kBlue) return "blue";
+  return "rgb(" + std::to_string(color.r) + "," + std::to_string(color.g) + "," +
+         std::to_string(color.b) + ")";
+}
+
+class RecordingHost : public GameHost {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::string> log;
+  bool button = true;
+  bool fail_sound = false;
+
+  void DrawCell(int col, int row, Rgb color) override {
+    calls.push_back("draw " + std::to_string(col) + "," + std::to_string(row) + " " +
+                    ColorName(color));
+  }
+  void SetPanelColor(Rgb color) override { calls.push_back("panel " + ColorName(color)); }
+  void PlayFallingSound() override {
+    calls.push_back("sound");
+    if (fail_sound) throw std::runtime_error("Fallen.WAV: file not found");
+  }
+  void ProcessPendingEvents() override { calls.push_back("events"); }
+  void Pause(int milliseconds) override {
+    calls.push_back("pause " + std::to_string(milliseconds));
+  }
+  void ShowMessage(const std::string& text) override { calls.push_back("message " + text); }
+  bool ComputerButtonEnabled() const override { return button; }
+  void SetComputerButtonEnabled(bool enabled) override {
+    button = enabled;
+    calls.push_back(enabled ? "button on" : "button off");
+  }
+  void AppendLogLine(const std::string& line) override {
+    log.push_back(line);
+    calls.push_back("log");
+  }
+};
+
+/// Fills the board from seven rows, top row first: '.' empty, 'X' player 1, 'O' player 2.
+/// Writes straight into the board, as a position set up for a test draws nothing.
+inline void SetBoard(Game& game, const std::vector<std::string>& rows) {
+  for (int r = 1; r <= 7; ++r) {
+    for (int c = 1; c <= 7; ++c) {
+      const char ch = rows.at(static_cast<std::size_t>(r - 1)).at(static_cast<std::size_t>(c - 1));
+      game.Board[c][r] = ch == 'X' ? 1 : (ch == 'O' ? -1 : 0);
+    }
+  }
+}
+
+/// A game after its start-up values, with the start-up calls already taken off the recorder.
+struct GameFixtureBase {
+  RecordingHost host;
+  Game game{host, SeededRandom(1)};
+  GameFixtureBase() {
+    game.Init();
+    host.calls.clear();
+  }
+};
+
+}  // namespace plumpsel::test
