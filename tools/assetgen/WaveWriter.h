@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace assetgen {
+
+constexpr int kSampleRate = 44100;
+
+// Writes mono samples in -1..1 as a RIFF/WAVE file, 16-bit PCM at kSampleRate. Samples outside
+// the range are clipped. Throws std::runtime_error when the file cannot be written.
+void WriteWave(const std::filesystem::path& file, const std::vector<double>& samples);
+
+}  // namespace assetgen
