@@ -138,6 +138,15 @@ class Coin {
   Coin(Point centre, double radius) : c_(centre), radius_(radius) { BuildMotif(); }
 
   double radius() const { return radius_; }
+
+  // How much red enamel fills the groove-bounded tops of the four discs at p, 0 to 1.
+  double Enamel(Point p) const {
+    double e = 0;
+    for (int i = 0; i < 4; ++i)
+      e = std::max(e,
+                   1 - SmoothStep(kEnamelRadius - 1.8, kEnamelRadius - 0.6, DistanceToDisc(p, i)));
+    return e;
+  }
   Point centre() const { return c_; }
 
   // Height above the ground at p; 0 outside the coin.
@@ -163,6 +172,8 @@ class Coin {
   static constexpr double kRimHeight = 10;
   static constexpr double kFieldHeight = 3;
   static constexpr double kStrokeHalf = 11;
+  static constexpr double kDiscRadius = 15.5;
+  static constexpr double kEnamelRadius = kDiscRadius - 5.5;
 
   // Rim profile across t = 0 (inner foot) to 1 (outer edge): up from the field, a rounded crest,
   // then a steep fall at the edge so the coin has a visible thickness.
@@ -219,20 +230,22 @@ class Coin {
 
   // Four raised discs in a row under the "7x7": a line of four, the game's aim.
   double FourDiscs(Point p) const {
-    constexpr double discRadius = 15.5, spacing = 40;
-    const double y = c_.y + 78;
     double h = 0;
     for (int i = 0; i < 4; ++i) {
-      const double x = c_.x + (i - 1.5) * spacing;
-      const double d = std::hypot(p.x - x, p.y - y);
-      if (d >= discRadius) continue;
+      const double d = DistanceToDisc(p, i);
+      if (d >= kDiscRadius) continue;
       // A domed disc with a fine groove inside its edge, as the discs of the game have an outline.
       double disc =
-          4.0 * Bevel(discRadius - d, 3.5) + 1.2 * (1 - (d / discRadius) * (d / discRadius));
-      disc -= 1.0 * Ridge(std::abs(d - (discRadius - 5.5)), 1.2);
+          4.0 * Bevel(kDiscRadius - d, 3.5) + 1.2 * (1 - (d / kDiscRadius) * (d / kDiscRadius));
+      disc -= 1.0 * Ridge(std::abs(d - kEnamelRadius), 1.2);
       h = std::max(h, disc);
     }
     return h;
+  }
+
+  double DistanceToDisc(Point p, int i) const {
+    constexpr double spacing = 40;
+    return std::hypot(p.x - (c_.x + (i - 1.5) * spacing), p.y - (c_.y + 78));
   }
 
   double MotifDistance(Point p) const {
@@ -297,6 +310,10 @@ Rgb ShadeGold(const Coin& coin, Point p) {
   constexpr Rgb deep{120, 78, 18}, mid{232, 180, 62}, light{255, 240, 165}, white{255, 250, 230};
   Rgb base = env < 0.5 ? Mix(deep, mid, env / 0.5) : Mix(mid, light, (env - 0.5) / 0.5);
   base = Scale(base, 0.55 + 0.5 * diffuse);
+  // The four discs carry red enamel, the colour of the side that moves first; the glaze keeps
+  // the metal's shading and its highlight.
+  constexpr Rgb enamel{200, 24, 16};
+  base = Mix(base, Scale(enamel, 0.45 + 0.65 * diffuse), 0.85 * coin.Enamel(p));
   return Add(base, Scale(white, 0.85 * specular));
 }
 
