@@ -48,13 +48,13 @@ struct Accumulate {
 
   /// Adds an empty cell or a disc of the side counted; a disc of the other side closes the line.
   bool operator()(Cell cell) {
-    const bool fits = (cell >= 0 && target > 0) || (cell <= 0 && target < 0);
-    if (fits) {
-      sum += cell;
-      return true;
+    // A cell fits when it is empty or has the target's sign, which is a non-negative product.
+    if (cell * target < 0) {
+      sum = 0;
+      return false;
     }
-    sum = 0;
-    return false;
+    sum += cell;
+    return true;
   }
 };
 

@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SeedWithoutValue", {"4", "--seed"}, "", "--seed needs a value"},
         ErrorCase{"MovesAndBoard", {"4", "--board", "-"}, "", "not both"},
         ErrorCase{"TwoMoveStrings", {"4", "5"}, "", "unexpected argument '5'"},
+        ErrorCase{"NewlineInArgument", {"4", "5\n6"}, "", "unexpected argument '5\\x0a6'"},
         ErrorCase{"DigitZero", {"4404"}, "", "move 3: '0' is not a column digit 1 to 7"},
         ErrorCase{"DigitEight", {"8"}, "", "move 1: '8' is not a column digit"},
         ErrorCase{"NotADigit", {"4a"}, "", "move 2: 'a' is not a column digit"},

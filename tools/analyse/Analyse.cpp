@@ -32,12 +32,28 @@ constexpr std::string_view kUsage =
     "column drawn with the seed (or 'none' when no column is open).\n"
     "Exit status: 0 on success, 2 for bad input (one line on standard error).\n";
 
-/// A character as the user can read it in a one-line message, control bytes included.
+/// A byte as the user can read it in a one-line message: control bytes as \xNN.
+std::string Escaped(char ch) {
+  const auto byte = static_cast<unsigned char>(ch);
+  if (byte >= 0x20 && byte < 0x7f) return std::string(1, ch);
+  static constexpr char kHex[] = "0123456789abcdef";
+  return std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xf];
+}
+
+/// One character of the input, for the messages about a single digit or cell.
 std::string Printable(char ch) {
   const auto byte = static_cast<unsigned char>(ch);
   if (byte >= 0x20 && byte < 0x7f) return std::string("'") + ch + "'";
-  static constexpr char kHex[] = "0123456789abcdef";
-  return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xf];
+  return "byte " + Escaped(ch).replace(0, 2, "0x");
+}
+
+/// Text given by the user, quoted and kept on one line; long text is shortened.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  std::string quoted = "'";
+  for (const char ch : text.substr(0, kShown)) quoted += Escaped(ch);
+  quoted += text.size() > kShown ? "...'" : "'";
+  return quoted;
 }
 
 /// Splits at newlines; a final newline ends the last line instead of starting an empty one, and
@@ -63,8 +79,8 @@ std::uint64_t ParseSeed(const std::string& text) {
   const char* last = first + text.size();
   const auto [end, error] = std::from_chars(first, last, seed);
   if (text.empty() || error != std::errc() || end != last) {
-    throw InputError("--seed needs a whole number from 0 to 18446744073709551615, not '" + text +
-                     "'");
+    throw InputError("--seed needs a whole number from 0 to 18446744073709551615, not " +
+                     Quoted(text));
   }
   return seed;
 }
@@ -79,15 +95,15 @@ std::string ReadInput(const std::string& file, std::istream& in) {
   errno = 0;
   std::ifstream stream(file, std::ios::binary);
   if (!stream) {
-    throw InputError("cannot read '" + file +
-                     "': " + (errno != 0 ? std::strerror(errno) : "cannot be opened"));
+    throw InputError("cannot read " + Quoted(file) + ": " +
+                     (errno != 0 ? std::strerror(errno) : "cannot be opened"));
   }
   errno = 0;
   text << stream.rdbuf();
   // A directory opens but cannot be read; reading stops with an error then.
   if (stream.bad() || errno == EISDIR) {
-    throw InputError("cannot read '" + file +
-                     "': " + (errno != 0 ? std::strerror(errno) : "read error"));
+    throw InputError("cannot read " + Quoted(file) + ": " +
+                     (errno != 0 ? std::strerror(errno) : "read error"));
   }
   return text.str();
 }
@@ -156,9 +172,7 @@ void LoadBoard(Game& game, std::string_view text) {
     game.Player = -1;
   } else {
     throw InputError("board line " + std::to_string(rows + 1) +
-                     ": the side to move must be 'X' or 'O', found '" +
-                     (side.size() == 1 ? Printable(side[0]) : std::string(side.substr(0, 20))) +
-                     "'");
+                     ": the side to move must be 'X' or 'O', found " + Quoted(side));
   }
 }
 
@@ -204,9 +218,9 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
           board_file = value;
         }
       } else if (!arg.empty() && arg[0] == '-') {
-        throw InputError("unknown option '" + arg + "' (see --help)");
+        throw InputError("unknown option " + Quoted(arg) + " (see --help)");
       } else if (moves) {
-        throw InputError("unexpected argument '" + arg + "': give one MOVES string");
+        throw InputError("unexpected argument " + Quoted(arg) + ": give one MOVES string");
       } else {
         moves = arg;
       }

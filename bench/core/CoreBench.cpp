@@ -1,0 +1,85 @@
+// Speed of the computer's evaluation, of its log text and of the end test, on a fixed list of
+// positions from the opening to a nearly full board.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Game.h"
+
+namespace {
+
+using plumpsel::Game;
+
+/// A host that does nothing: only the core's own work is measured.
+class NullHost final : public plumpsel::GameHost {
+ public:
+  void DrawCell(int, int, plumpsel::Rgb) override {}
+  void SetPanelColor(plumpsel::Rgb) override {}
+  void PlayFallingSound() override {}
+  void ProcessPendingEvents() override {}
+  void Pause(int) override {}
+  void ShowMessage(const std::string&) override {}
+  bool ComputerButtonEnabled() const override { return true; }
+  void SetComputerButtonEnabled(bool) override {}
+  void AppendLogLine(const std::string&) override {}
+};
+
+struct Position {
+  const char* name;
+  const char* moves;  // columns played alternately from player 1
+};
+
+// Empty, a middle game and a board with few free cells; none of them is decided.
+const Position kPositions[] = {
+    {"empty", ""},
+    {"middle", "4453343256"},
+    {"nearly_full", "366413341116116752135545364332552676452772"},
+};
+
+/// A game at the given position, with player to move as the moves leave it.
+struct Setup {
+  NullHost host;
+  Game game{host, plumpsel::SeededRandom(1)};
+  explicit Setup(const char* moves) {
+    game.Init();
+    for (const char* m = moves; *m != '\0'; ++m) game.DropDisc(*m - '0');
+  }
+};
+
+void BM_Evaluate(benchmark::State& state) {
+  Setup setup(kPositions[state.range(0)].moves);
+  state.SetLabel(kPositions[state.range(0)].name);
+  for (auto _ : state) {
+    plumpsel::Evaluation evaluation = setup.game.Evaluate();
+    benchmark::DoNotOptimize(evaluation);
+  }
+}
+BENCHMARK(BM_Evaluate)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_RatingsLog(benchmark::State& state) {
+  Setup setup(kPositions[1].moves);
+  const plumpsel::Evaluation evaluation = setup.game.Evaluate();
+  for (auto _ : state) {
+    std::vector<std::string> lines = setup.game.RatingsLog(evaluation, setup.game.Player);
+    benchmark::DoNotOptimize(lines);
+  }
+}
+BENCHMARK(BM_RatingsLog)->Unit(benchmark::kMicrosecond);
+
+void BM_CountLines(benchmark::State& state) {
+  Setup setup(kPositions[1].moves);
+  for (auto _ : state) benchmark::DoNotOptimize(setup.game.CountLines(2));
+}
+BENCHMARK(BM_CountLines);
+
+void BM_HasFour(benchmark::State& state) {
+  Setup setup(kPositions[state.range(0)].moves);
+  state.SetLabel(kPositions[state.range(0)].name);
+  for (auto _ : state) benchmark::DoNotOptimize(setup.game.HasFour());
+}
+BENCHMARK(BM_HasFour)->DenseRange(0, 2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
