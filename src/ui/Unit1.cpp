@@ -1,0 +1,402 @@
+#include "Unit1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPushButton>
+#include <QToolButton>
+#include <iostream>
+
+#include "Platform.h"
+#include "Unit2.h"
+
+namespace plumpsel::ui {
+
+TForm1* Form1 = nullptr;
+
+/// True while a computer move started by the idle handler runs; nested idle calls (in the
+/// end-of-game message box) then return at once. One for the whole program.
+bool IdleBusy = false;
+
+bool IdleIsBusy() {
+  return IdleBusy;
+}
+
+namespace {
+
+QColor ToQColor(Rgb c) {
+  return QColor(c.r, c.g, c.b);
+}
+
+QFont WindowFont() {
+  // Stands in for "MS Sans Serif", 8 points (11 pixels high).
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(11);
+  return font;
+}
+
+void SetBackground(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, color);
+  widget->setPalette(palette);
+  widget->setBackgroundRole(QPalette::Window);
+  widget->setAutoFillBackground(true);
+}
+
+QFrame* MakePanel(QWidget* parent, int bevel) {
+  auto* panel = new QFrame(parent);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setLineWidth(bevel);
+  panel->setAutoFillBackground(true);
+  return panel;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top) {
+  auto* button = new QPushButton(caption, parent);
+  button->setGeometry(left, top, 75, 25);
+  // Enter clicks a focused button as Space does.
+  button->setAutoDefault(true);
+  return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const QColor& back) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setGeometry(15, top, 95, 17);
+  SetBackground(box, back);
+  return box;
+}
+
+}  // namespace
+
+// Marks a move or a wipe as running for as long as it lives.
+class TForm1::ActionScope {
+ public:
+  explicit ActionScope(TForm1& form) : form_(form) { ++form_.actionDepth_; }
+  ~ActionScope() { --form_.actionDepth_; }
+  ActionScope(const ActionScope&) = delete;
+  ActionScope& operator=(const ActionScope&) = delete;
+
+ private:
+  TForm1& form_;
+};
+
+TForm1::TForm1(const QString& startSound, const QByteArray& titleJpeg, RandomSource random)
+    : game_(*this, std::move(random)) {
+  Form1 = this;
+  BuildLayout(startSound, titleJpeg);
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  if (Application* app = Application::Instance()) app->SetIdleHandler({});
+  qApp->removeEventFilter(this);
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg) {
+  setWindowTitle(QStringLiteral("Plumpsel"));
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/plumpsel/icons/plumpsel-16.png"), QSize(16, 16));
+  icon.addFile(QStringLiteral(":/plumpsel/icons/plumpsel-32.png"), QSize(32, 32));
+  setWindowIcon(icon);
+  setFont(WindowFont());
+
+  Panel1 = MakePanel(this, 1);
+  Image1 = new BoardImage(Panel1);
+  Image1->SetTitlePicture(DecodeJpeg(titleJpeg));
+  Image1->onMouseMove = [this](int x, int y) { Image1MouseMove(x, y); };
+  Image1->onClick = [this] { RunHandler([this] { Image1Click(); }); };
+
+  Panel2 = MakePanel(this, 2);
+  SetBackground(Panel2, ToQColor(kRed));
+  btnEnde = MakeButton(Panel2, QStringLiteral("Ende"), 540, 8);
+  btnAutomatik = MakeButton(Panel2, QStringLiteral("Computer"), 88, 8);
+  btnAutomatik->setEnabled(false);
+  btnNeu = MakeButton(Panel2, QStringLiteral("Neues Spiel"), 8, 8);
+  Button1 = MakeButton(Panel2, QStringLiteral("Bewertungen"), 168, 8);
+
+  Panel3 = MakePanel(this, 1);
+  SetBackground(Panel3, ToQColor(kBlue));
+  cbxMusik = MakeCheckBox(Panel3, QStringLiteral("Musik"), 16, Qt::black);
+  QPalette yellowText = cbxMusik->palette();
+  yellowText.setColor(QPalette::WindowText, ToQColor(kYellow));
+  cbxMusik->setPalette(yellowText);
+  box1 = MakeCheckBox(Panel3, QStringLiteral("Spieler 1"), 40, ToQColor(kRed));
+  box1->setEnabled(false);
+  box2 = MakeCheckBox(Panel3, QStringLiteral("Spieler 2"), 64, ToQColor(kYellow));
+  box2->setEnabled(false);
+  MP1 = new MediaControl("MP1", Panel3);
+  MP1->setGeometry(88, 488, 29, 30);
+  MP2 = new MediaControl("MP2", Panel3);
+  MP2->setGeometry(48, 488, 29, 30);
+
+  // Tab order: the bottom bar, then the side bar, each in its own order.
+  setTabOrder(btnEnde, btnAutomatik);
+  setTabOrder(btnAutomatik, btnNeu);
+  setTabOrder(btnNeu, Button1);
+  setTabOrder(Button1, box1);
+  setTabOrder(box1, box2);
+  setTabOrder(box2, MP1->PlayButton());
+  setTabOrder(MP1->PlayButton(), MP2->PlayButton());
+  setTabOrder(MP2->PlayButton(), cbxMusik);
+  btnEnde->setFocus();
+
+  const auto handle = [this](QAbstractButton* button, void (TForm1::*handler)()) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+  };
+  handle(btnEnde, &TForm1::btnEndeClick);
+  handle(btnAutomatik, &TForm1::btnAutomatikClick);
+  handle(btnNeu, &TForm1::btnNeuClick);
+  handle(Button1, &TForm1::Button1Click);
+  handle(cbxMusik, &TForm1::cbxMusikClick);
+  handle(box1, &TForm1::box1Click);
+  handle(box2, &TForm1::box2Click);
+
+  // Opened while the window is built. Without its start sound the game still starts.
+  MP1->SetFileName(startSound.toStdString());
+  try {
+    MP1->Open();
+  } catch (const std::exception& e) {
+    std::cerr << "plumpsel: " << e.what() << '\n';
+  }
+
+  move(281, 113);
+  resize(636, 571);
+  LayoutControls();
+}
+
+void TForm1::LayoutControls() {
+  // The bottom bar first, then the side bar, then the board panel takes the rest.
+  const int w = width();
+  const int h = height();
+  const int above = std::max(0, h - 41);
+  Panel2->setGeometry(0, h - 41, w, 41);
+  btnEnde->move(w - 21 - 75, 8);
+  Panel3->setGeometry(w - 122, 0, 122, above);
+  Panel1->setGeometry(0, 0, std::max(0, w - 122), above);
+  Image1->setGeometry(1, 1, std::max(0, Panel1->width() - 2), std::max(0, Panel1->height() - 2));
+}
+
+void TForm1::FormCreate() {
+  game_.Init();
+  MP1->hide();
+  // Without an opened start sound (already reported on standard error) there is nothing to play.
+  if (MP1->IsOpen()) {
+    try {
+      MP1->Play();
+    } catch (const std::exception& e) {
+      std::cerr << "plumpsel: " << e.what() << '\n';
+    }
+  }
+  if (Application* app = Application::Instance()) app->SetIdleHandler([this] { MyIdleHandler(); });
+  qApp->installEventFilter(this);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutControls();
+  RunHandler([this] { FormResize(); });
+}
+
+void TForm1::FormResize() {
+  if (game_.GameStarted) DrawBoard();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The main window: closing it ends the program, also while the ratings window is shown.
+  event->accept();
+  QCoreApplication::quit();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (idleMovesSuspended_ &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+    if (auto* widget = qobject_cast<QWidget*>(watched)) {
+      // Only input in the game's own windows counts; the click that closes an error report
+      // must not bring the next failing attempt.
+      QWidget* window = widget->window();
+      if (window == this || (Form2 != nullptr && window == Form2)) idleMovesSuspended_ = false;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::btnEndeClick() {
+  close();
+}
+
+void TForm1::Button1Click() {
+  if (Form2 == nullptr) return;
+  Form2->show();
+  Form2->raise();
+  Form2->activateWindow();
+}
+
+void TForm1::btnNeuClick() {
+  if (MoveOrWipeRunning()) return;
+  ActionScope action(*this);
+  if (!game_.GameStarted) {
+    DrawBoard();
+    box1->setEnabled(true);
+    box2->setEnabled(true);
+    btnAutomatik->setEnabled(true);
+    game_.GameStarted = true;
+  }
+  for (int row = 1; row <= game_.Rows; ++row) {
+    for (int col = 1; col <= game_.Cols; ++col) {
+      SetCell(col, row, 0);
+      ProcessPendingEvents();
+      Pause(5);
+    }
+  }
+  UpdateComputerButton();
+}
+
+void TForm1::btnAutomatikClick() {
+  if (MoveOrWipeRunning()) return;
+  ActionScope action(*this);
+  game_.ComputerTurn();
+}
+
+void TForm1::Image1MouseMove(int x, int y) {
+  game_.MouseX = x;
+  game_.MouseY = y;
+}
+
+void TForm1::Image1Click() {
+  if (!game_.GameStarted || game_.Busy || MoveOrWipeRunning()) return;
+  // Outside the bitmap there is nothing to click on.
+  const std::optional<Rgb> pixel = Image1->Picture().Pixel(game_.MouseX, game_.MouseY);
+  if (!pixel || *pixel == game_.BoardColor) return;
+  if (SideToMoveIsComputer()) return;
+  const int cellWidth = Image1->width() / game_.Cols;
+  if (cellWidth <= 0) return;
+  // The border pixel column of a width that is not a multiple of Cols maps past the last column.
+  const int column = game_.MouseX / cellWidth + 1;
+  if (column < 1 || column > game_.Cols) return;
+
+  ActionScope action(*this);
+  struct BusyScope {
+    Game& game;
+    explicit BusyScope(Game& g) : game(g) { game.Busy = true; }
+    ~BusyScope() { game.Busy = false; }
+  } busy(game_);
+  game_.DropDisc(column);
+}
+
+void TForm1::box1Click() {
+  UpdateComputerButton();
+}
+
+void TForm1::box2Click() {
+  UpdateComputerButton();
+}
+
+void TForm1::cbxMusikClick() {
+  if (cbxMusik->isChecked()) {
+    MP2->Play();
+  } else {
+    MP2->Stop();
+  }
+}
+
+void TForm1::MyIdleHandler() {
+  if (!MP2->isHidden()) {
+    // The first idle call: the window is up, now the music is opened.
+    MP2->hide();
+    BusyCursor cursor;
+    MP2->SetFileName("Start.mid");
+    MP2->Open();
+    if (cbxMusik->isChecked()) MP2->Play();
+    IdleBusy = false;
+    return;
+  }
+  if (IdleBusy || idleMovesSuspended_) return;
+  IdleBusy = true;
+  try {
+    ComputerMove();
+  } catch (...) {
+    IdleBusy = false;
+    idleMovesSuspended_ = true;
+    throw;
+  }
+  IdleBusy = false;
+}
+
+void TForm1::ComputerMove() {
+  if (game_.HasFour() || game_.BoardFull()) return;
+  if (!SideToMoveIsComputer()) return;
+  if (MoveOrWipeRunning()) return;
+  ActionScope action(*this);
+  BusyCursor cursor;
+  ProcessPendingEvents();
+  Pause(250);
+  game_.ComputerTurn();
+}
+
+void TForm1::DrawBoard() {
+  Image1->hide();
+  const int w = Image1->width();
+  const int h = Image1->height();
+  BoardBitmap& bitmap = Image1->Bitmap();
+  bitmap.Resize(w, h);
+  bitmap.Rectangle(0, 0, w, h, game_.BoardColor);
+  for (int col = 1; col <= game_.Cols; ++col) {
+    for (int row = 1; row <= game_.Rows; ++row) SetCell(col, row, game_.GetCell(col, row));
+  }
+  Image1->show();
+}
+
+bool TForm1::SideToMoveIsComputer() const {
+  return game_.Player == 1 ? box1->isChecked() : box2->isChecked();
+}
+
+void TForm1::UpdateComputerButton() {
+  btnAutomatik->setEnabled(!(box1->isChecked() && box2->isChecked()));
+}
+
+void TForm1::DrawCell(int col, int row, Rgb color) {
+  if (!Image1->HasBitmap()) return;
+  // The cell size follows the control, not the bitmap, and is taken anew for every cell.
+  const int cw = Image1->width() / game_.Cols;
+  const int ch = Image1->height() / game_.Rows;
+  Image1->Bitmap().Ellipse((col - 1) * cw + 3, (row - 1) * ch + 3, col * cw - 3, row * ch - 3,
+                           color);
+}
+
+void TForm1::SetPanelColor(Rgb color) {
+  SetBackground(Panel2, ToQColor(color));
+}
+
+void TForm1::PlayFallingSound() {
+  MP1->SetFileName("Fallen.WAV");
+  MP1->Open();
+  MP1->Play();
+}
+
+void TForm1::ProcessPendingEvents() {
+  ui::ProcessPendingEvents();
+}
+
+void TForm1::Pause(int milliseconds) {
+  ui::Pause(milliseconds);
+}
+
+void TForm1::ShowMessage(const std::string& text) {
+  ShowMessageBox(QString::fromUtf8(text), this);
+}
+
+bool TForm1::ComputerButtonEnabled() const {
+  return btnAutomatik->isEnabled();
+}
+
+void TForm1::SetComputerButtonEnabled(bool enabled) {
+  btnAutomatik->setEnabled(enabled);
+}
+
+void TForm1::AppendLogLine(const std::string& line) {
+  if (Form2 != nullptr) Form2->AppendLine(QString::fromUtf8(line));
+}
+
+}  // namespace plumpsel::ui

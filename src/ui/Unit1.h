@@ -1,0 +1,104 @@
+// The main window: layout, board view, game control, the idle handler and the sound calls.
+#pragma once
+
+#include <QByteArray>
+#include <QFrame>
+#include <QString>
+#include <QWidget>
+
+#include "BoardImage.h"
+#include "Game.h"
+#include "MediaControl.h"
+#include "TitlePicture.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace plumpsel::ui {
+
+class TForm1;
+/// The one main window; set while it exists.
+extern TForm1* Form1;
+
+/// True while a computer move started by the idle handler is under way.
+bool IdleIsBusy();
+
+class TForm1 : public QWidget, public GameHost {
+  Q_OBJECT
+ public:
+  /// startSound is the full path of "Start.wav"; titleJpeg the title picture's bytes.
+  explicit TForm1(const QString& startSound, const QByteArray& titleJpeg = TitleJpeg(),
+                  RandomSource random = ClockSeededRandom());
+  ~TForm1() override;
+
+  /// The game state with its spec names (GameStarted, Busy, Board, Player, ...).
+  Game& State() { return game_; }
+  const Game& State() const { return game_; }
+  /// True while a move or a wipe is being carried out; input that would start another is ignored.
+  bool MoveOrWipeRunning() const { return actionDepth_ > 0; }
+
+  // Controls, named as in the layout.
+  QFrame* Panel1;
+  BoardImage* Image1;
+  QFrame* Panel2;
+  QPushButton* btnEnde;
+  QPushButton* btnAutomatik;
+  QPushButton* btnNeu;
+  QPushButton* Button1;
+  QFrame* Panel3;
+  QCheckBox* cbxMusik;
+  QCheckBox* box1;
+  QCheckBox* box2;
+  MediaControl* MP1;
+  MediaControl* MP2;
+
+  // Event handlers.
+  void FormCreate();
+  void FormResize();
+  void btnEndeClick();
+  void Button1Click();
+  void btnNeuClick();
+  void btnAutomatikClick();
+  void Image1MouseMove(int x, int y);
+  void Image1Click();
+  void box1Click();
+  void box2Click();
+  void cbxMusikClick();
+  void MyIdleHandler();
+
+  void ComputerMove();
+  void DrawBoard();
+  void SetCell(int col, int row, Cell value) { game_.SetCell(col, row, value); }
+
+  // GameHost: what the core needs from the window, the sound and the platform.
+  void DrawCell(int col, int row, Rgb color) override;
+  void SetPanelColor(Rgb color) override;
+  void PlayFallingSound() override;
+  void ProcessPendingEvents() override;
+  void Pause(int milliseconds) override;
+  void ShowMessage(const std::string& text) override;
+  bool ComputerButtonEnabled() const override;
+  void SetComputerButtonEnabled(bool enabled) override;
+  void AppendLogLine(const std::string& line) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class ActionScope;
+
+  void BuildLayout(const QString& startSound, const QByteArray& titleJpeg);
+  void LayoutControls();
+  bool SideToMoveIsComputer() const;
+  void UpdateComputerButton();
+
+  Game game_;
+  int actionDepth_ = 0;
+  /// Set when a computer move from idle failed; cleared by the next mouse or key press in one of
+  /// the program's windows, so a persisting error is reported once per user action.
+  bool idleMovesSuspended_ = false;
+};
+
+}  // namespace plumpsel::ui

@@ -1,0 +1,106 @@
+#include "Unit2.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include "Platform.h"
+
+namespace plumpsel::ui {
+
+TForm2* Form2 = nullptr;
+
+TForm2::TForm2() {
+  if (Form2 == nullptr) Form2 = this;
+  setWindowTitle(QStringLiteral("Bewertungen"));
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(11);
+  setFont(font);
+  // Closing this window only hides it; it never keeps the program alive on its own.
+  setAttribute(Qt::WA_QuitOnClose, false);
+
+  Panel1 = new QFrame(this);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  btnLoe = new QPushButton(QStringLiteral("Löschen"), Panel1);
+  btnLoe->setGeometry(8, 8, 75, 25);
+  btnLoe->setAutoDefault(true);
+  Button1 = new QPushButton(QStringLiteral("Schließen"), Panel1);
+  Button1->setGeometry(392, 8, 75, 25);
+  Button1->setAutoDefault(true);
+
+  Panel2 = new QFrame(this);
+  Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Memo1 = new QPlainTextEdit(Panel2);
+  QFont mono(QStringLiteral("DejaVu Sans Mono"));
+  mono.setPixelSize(12);
+  Memo1->setFont(mono);
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(Memo1->document(), &QTextDocument::contentsChanged, this,
+          [this] { initialEmptyLine_ = false; });
+
+  setTabOrder(btnLoe, Button1);
+  setTabOrder(Button1, Memo1);
+  btnLoe->setFocus();
+
+  connect(btnLoe, &QPushButton::clicked, this, [this] { RunHandler([this] { btnLoeClick(); }); });
+  connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
+
+  move(629, 164);
+  resize(475, 574);
+}
+
+TForm2::~TForm2() {
+  if (Form2 == this) Form2 = nullptr;
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width();
+  const int h = height();
+  Panel1->setGeometry(0, h - 41, w, 41);
+  Button1->move(w - 8 - 75, 8);
+  Panel2->setGeometry(0, 0, w, std::max(0, h - 41));
+  Memo1->setGeometry(1, 1, std::max(0, w - 2), std::max(0, h - 43));
+}
+
+void TForm2::btnLoeClick() {
+  Memo1->clear();
+}
+
+void TForm2::Button1Click() {
+  close();
+}
+
+void TForm2::AppendLine(const QString& line) {
+  if (initialEmptyLine_) {
+    // The one empty line the log starts with stays the first line.
+    QTextCursor cursor(Memo1->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertText(line);
+    return;
+  }
+  // Follows the newest line when the view was at the bottom; leaves it where the reader put it
+  // otherwise. On an empty text the line becomes the first line.
+  Memo1->appendPlainText(line);
+}
+
+QStringList TForm2::Lines() const {
+  const QString text = Memo1->toPlainText();
+  if (text.isEmpty()) return initialEmptyLine_ ? QStringList{QString()} : QStringList{};
+  return text.split(QLatin1Char('\n'));
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+  // Escape is the cancel key of the two buttons only; the text area keeps it for itself.
+  const bool onButton = focusWidget() == btnLoe || focusWidget() == Button1;
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && onButton) {
+    Button1Click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace plumpsel::ui

@@ -1,0 +1,94 @@
+#include "UiTest.h"
+
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "MediaPlayer.h"
+
+namespace plumpsel::ui::test {
+
+SoundFolder::SoundFolder(const QStringList& files) : previous_(QDir::currentPath()) {
+  for (const QString& name : files) {
+    QFile::copy(QStringLiteral(PLUMPSEL_ASSETS_DIR "/sounds/") + name, Path(name));
+  }
+  QDir::setCurrent(dir_.path());
+}
+
+SoundFolder::~SoundFolder() {
+  QDir::setCurrent(previous_);
+}
+
+bool SoundFolder::Restore(const QString& name) const {
+  return QFile::copy(QStringLiteral(PLUMPSEL_ASSETS_DIR "/sounds/") + name, Path(name));
+}
+
+SoundJournal::SoundJournal() {
+  sound::SetJournal(
+      [this](const std::string& line) { lines.append(QString::fromStdString(line)); });
+}
+
+SoundJournal::~SoundJournal() {
+  sound::SetJournal({});
+}
+
+BoxWatcher::BoxWatcher() {
+  qApp->installEventFilter(this);
+}
+
+BoxWatcher::~BoxWatcher() {
+  qApp->removeEventFilter(this);
+}
+
+bool BoxWatcher::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+      boxes.push_back({box->icon(), box->windowTitle(), box->text()});
+      if (onBox) onBox(boxes.back());
+      QMetaObject::invokeMethod(
+          box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  if (done()) return true;
+  QEventLoop loop;
+  bool reached = false;
+  // Looked at each time the loop is about to wait, right after the program's idle call.
+  auto check = QObject::connect(QAbstractEventDispatcher::instance(),
+                                &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+                                  if (!reached && done()) {
+                                    reached = true;
+                                    loop.quit();
+                                  }
+                                });
+  QTimer::singleShot(timeoutMs, &loop, [&] { loop.quit(); });
+  loop.exec();
+  QObject::disconnect(check);
+  return reached || done();
+}
+
+void RunFor(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, [&] { loop.quit(); });
+  loop.exec();
+}
+
+void ClickBoard(TForm1& form, int x, int y) {
+  const QPoint p(x, y);
+  QTest::mouseMove(form.Image1, p);
+  QTest::mouseClick(form.Image1, Qt::LeftButton, {}, p);
+}
+
+int Discs(const Game& game) {
+  int n = 0;
+  for (int c = 1; c <= game.Cols; ++c) {
+    for (int r = 1; r <= game.Rows; ++r) n += game.GetCell(c, r) != 0 ? 1 : 0;
+  }
+  return n;
+}
+
+}  // namespace plumpsel::ui::test
