@@ -1,0 +1,510 @@
+// The media player's behaviour as the game relies on it, on the silent "dummy" audio driver:
+// what open, play, stop and close do and report, the texts of missing and broken files, and a
+// machine without any sound output.
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AudioSystem.h"
+#include "MediaPlayer.h"
+#include "SoundTestSupport.h"
+
+namespace plumpsel::sound::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The scratch folder with every test file, the working folder while a test runs, and a journal
+// that records what the players report.
+class SoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteSoundFiles(folder_.path());
+    SetJournal([this](const std::string& line) { journal_.push_back(line); });
+  }
+  void TearDown() override { SetJournal(nullptr); }
+
+  // Opens and returns the error text, or nothing when the open succeeded.
+  static std::optional<std::string> TryOpen(MediaPlayer& player, const std::string& file) {
+    player.SetFileName(file);
+    try {
+      player.Open();
+    } catch (const MediaError& error) {
+      return error.what();
+    }
+    return std::nullopt;
+  }
+
+  ScratchFolder folder_;
+  std::vector<std::string> journal_;
+};
+
+// --- Sequences of operations and what they report -------------------------------------------
+
+struct Step {
+  enum Kind { kOpen, kPlay, kStop, kClose } kind;
+  std::string file;  // for kOpen
+};
+Step Open(std::string file) {
+  return {Step::kOpen, std::move(file)};
+}
+const Step kPlay{Step::kPlay, {}};
+const Step kStop{Step::kStop, {}};
+const Step kClose{Step::kClose, {}};
+
+struct SequenceCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::vector<std::string> journal;
+  bool open;
+  bool playing;  // the player says so, and the mixer has something audible
+};
+
+const SequenceCase kSequences[] = {
+    {"OpenDoesNotPlay", {Open("long.wav")}, {"MP1 open long.wav"}, true, false},
+    {"PlayStartsTheEffect",
+     {Open("long.wav"), kPlay},
+     {"MP1 open long.wav", "MP1 play"},
+     true,
+     true},
+    {"StopPauses",
+     {Open("long.wav"), kPlay, kStop},
+     {"MP1 open long.wav", "MP1 play", "MP1 stop"},
+     true,
+     false},
+    {"PlayAfterStopGoesOn",
+     {Open("long.wav"), kPlay, kStop, kPlay},
+     {"MP1 open long.wav", "MP1 play", "MP1 stop", "MP1 play"},
+     true,
+     true},
+    {"StopBeforePlayIsHarmless",
+     {Open("long.wav"), kStop, kPlay},
+     {"MP1 open long.wav", "MP1 stop", "MP1 play"},
+     true,
+     true},
+    {"CloseEndsTheSound",
+     {Open("long.wav"), kPlay, kClose},
+     {"MP1 open long.wav", "MP1 play", "MP1 close"},
+     false,
+     false},
+    {"CloseWithoutAFileIsHarmless", {kClose}, {"MP1 close"}, false, false},
+    {"OpenCutsOffThePreviousEffect",
+     {Open("long.wav"), kPlay, Open("good.wav")},
+     {"MP1 open long.wav", "MP1 play", "MP1 open good.wav"},
+     true,
+     false},
+    {"OpenCutsOffThePausedEffect",
+     {Open("long.wav"), kPlay, kStop, Open("long.wav"), kPlay},
+     {"MP1 open long.wav", "MP1 play", "MP1 stop", "MP1 open long.wav", "MP1 play"},
+     true,
+     true},
+    {"MusicPlays", {Open("long.mid"), kPlay}, {"MP1 open long.mid", "MP1 play"}, true, true},
+    {"MusicStopsAndGoesOn",
+     {Open("long.mid"), kPlay, kStop, kPlay},
+     {"MP1 open long.mid", "MP1 play", "MP1 stop", "MP1 play"},
+     true,
+     true},
+    {"MusicStopPauses",
+     {Open("long.mid"), kPlay, kStop},
+     {"MP1 open long.mid", "MP1 play", "MP1 stop"},
+     true,
+     false},
+    {"OpenCutsOffThePreviousMusic",
+     {Open("long.mid"), kPlay, Open("tune.mid")},
+     {"MP1 open long.mid", "MP1 play", "MP1 open tune.mid"},
+     true,
+     false},
+    {"EffectAfterMusicEndsTheMusic",
+     {Open("long.mid"), kPlay, Open("long.wav")},
+     {"MP1 open long.mid", "MP1 play", "MP1 open long.wav"},
+     true,
+     false},
+    {"PlayWithoutAFile", {kPlay}, {"MP1 play", "MP1 error Kein MCI-Gerät geöffnet"}, false, false},
+    {"StopWithoutAFile", {kStop}, {"MP1 stop", "MP1 error Kein MCI-Gerät geöffnet"}, false, false},
+    {"PlayAfterClose",
+     {Open("long.wav"), kClose, kPlay},
+     {"MP1 open long.wav", "MP1 close", "MP1 play", "MP1 error Kein MCI-Gerät geöffnet"},
+     false,
+     false},
+    {"FailedOpenLeavesNoFile",
+     {Open("long.wav"), kPlay, Open("missing.wav"), kPlay, kStop},
+     {"MP1 open long.wav", "MP1 play", "MP1 open missing.wav",
+      "MP1 error Couldn't open missing.wav", "MP1 play", "MP1 error Kein MCI-Gerät geöffnet",
+      "MP1 stop", "MP1 error Kein MCI-Gerät geöffnet"},
+     false,
+     false},
+    {"FailedOpenEndsTheMusic",
+     {Open("long.mid"), kPlay, Open("text.mid")},
+     {"MP1 open long.mid", "MP1 play", "MP1 open text.mid", "MP1 error Unbekannter Fehlercode"},
+     false,
+     false},
+};
+
+class SequenceTest : public SoundTest, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(SequenceTest, ReportsEveryStepAndEndsInTheRightState) {
+  const SequenceCase& c = GetParam();
+  MediaPlayer player("MP1");
+  std::vector<std::string> expected_errors;
+  std::vector<std::string> errors;
+  for (const std::string& line : c.journal) {
+    if (line.starts_with("MP1 error ")) expected_errors.push_back(line.substr(10));
+  }
+  for (const Step& step : c.steps) {
+    try {
+      switch (step.kind) {
+        case Step::kOpen:
+          player.SetFileName(step.file);
+          player.Open();
+          break;
+        case Step::kPlay:
+          player.Play();
+          break;
+        case Step::kStop:
+          player.Stop();
+          break;
+        case Step::kClose:
+          player.Close();
+          break;
+      }
+    } catch (const MediaError& error) {
+      errors.push_back(error.what());
+    }
+  }
+  EXPECT_EQ(journal_, c.journal);
+  EXPECT_EQ(errors, expected_errors) << "each error line comes with a thrown MediaError";
+  EXPECT_EQ(player.IsOpen(), c.open);
+  EXPECT_EQ(player.IsPlaying(), c.playing);
+  EXPECT_EQ(MixerAudible(), c.playing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, SequenceTest, ::testing::ValuesIn(kSequences),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundTest, DestroyingAPlayerClosesItsFileAndStopsItsSound) {
+  {
+    MediaPlayer player("MP2");
+    player.SetFileName("long.mid");
+    player.Open();
+    player.Play();
+    ASSERT_TRUE(player.IsPlaying());
+  }
+  EXPECT_EQ(journal_, (std::vector<std::string>{"MP2 open long.mid", "MP2 play", "MP2 close"}));
+  // The last player took the output down with it; nothing is left to sound.
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(SoundTest, FileNameIsOnlyStored) {
+  MediaPlayer player("MP1");
+  player.SetFileName("missing.wav");
+  EXPECT_EQ(player.FileName(), "missing.wav");
+  EXPECT_FALSE(player.IsOpen());
+  EXPECT_EQ(journal_, std::vector<std::string>{});
+}
+
+// --- Files that cannot be opened ------------------------------------------------------------
+
+class BrokenFileTest : public SoundTest, public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(BrokenFileTest, OpenFailsWithTheSoundSystemsTextAndLeavesNoFile) {
+  const BrokenFile& file = GetParam();
+  if (file.needs_permissions && geteuid() == 0) {
+    GTEST_SKIP() << "running as root, which can read a file of mode 000";
+  }
+  MediaPlayer player("MP1");
+  // A good file first, so that the failed open also has something to close.
+  ASSERT_EQ(TryOpen(player, "long.wav"), std::nullopt);
+  player.Play();
+  journal_.clear();
+
+  EXPECT_EQ(TryOpen(player, file.name), file.error);
+  EXPECT_EQ(journal_, (std::vector<std::string>{"MP1 open " + std::string(file.name),
+                                                "MP1 error " + std::string(file.error)}));
+  EXPECT_FALSE(player.IsOpen());
+  EXPECT_FALSE(MixerAudible());
+  EXPECT_THROW(player.Play(), MediaError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, BrokenFileTest, ::testing::ValuesIn(kBrokenFiles),
+                         [](const auto& info) {
+                           std::string name = *info.param.name ? info.param.name : "no name";
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+TEST_F(SoundTest, AFileThatComesBackOpensAgain) {
+  MediaPlayer player("MP1");
+  EXPECT_EQ(TryOpen(player, "missing.wav"), "Couldn't open missing.wav");
+  std::filesystem::copy_file("good.wav", "missing.wav");
+  EXPECT_EQ(TryOpen(player, "missing.wav"), std::nullopt);
+}
+
+// --- The device follows the extension, in any case -------------------------------------------
+
+struct ExtensionCase {
+  const char* file;
+  bool music;
+};
+
+class ExtensionTest : public SoundTest, public ::testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(ExtensionTest, ChoosesEffectOrMusicByTheExtension) {
+  MediaPlayer player("MP1");
+  ASSERT_EQ(TryOpen(player, GetParam().file), std::nullopt);
+  player.Play();
+  EXPECT_TRUE(player.IsPlaying());
+  EXPECT_EQ(Mix_PlayingMusic() != 0, GetParam().music);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, ExtensionTest,
+    ::testing::Values(ExtensionCase{"good.wav", false}, ExtensionCase{"Fallen.WAV", false},
+                      ExtensionCase{"tune.mid", true}, ExtensionCase{"TUNE.MID", true},
+                      ExtensionCase{"tune.Midi", true}, ExtensionCase{"swapped.wav", false}),
+    [](const auto& info) {
+      std::string name = info.param.file;
+      for (char& c : name) {
+        if (c == '.') c = '_';
+      }
+      return name;
+    });
+
+// --- Playing to the end, and the two players together ----------------------------------------
+
+struct EndCase {
+  const char* name;
+  const char* file;
+  bool stop_after_end;  // the user unchecks "Musik" after the music has ended
+};
+
+class EndTest : public SoundTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndTest, PlayAfterTheEndStartsAgain) {
+  MediaPlayer player("MP2");
+  ASSERT_EQ(TryOpen(player, GetParam().file), std::nullopt);
+  player.Play();
+  // FluidSynth keeps a tune "playing" for about three seconds after its last note.
+  ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 15s));
+  EXPECT_FALSE(MixerAudible());
+  if (GetParam().stop_after_end) player.Stop();
+  EXPECT_FALSE(player.IsPlaying());
+
+  player.Play();
+  EXPECT_TRUE(player.IsPlaying());
+  EXPECT_TRUE(MixerAudible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, EndTest,
+                         ::testing::Values(EndCase{"Effect", "good.wav", false},
+                                           EndCase{"EffectStoppedAtTheEnd", "good.wav", true},
+                                           EndCase{"Music", "tune.mid", false},
+                                           EndCase{"MusicStoppedAtTheEnd", "tune.mid", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundTest, EffectsAndMusicSoundTogether) {
+  MediaPlayer mp1("MP1");
+  MediaPlayer mp2("MP2");
+  ASSERT_EQ(TryOpen(mp2, "long.mid"), std::nullopt);
+  ASSERT_EQ(TryOpen(mp1, "long.wav"), std::nullopt);
+  mp2.Play();
+  mp1.Play();
+  // A new falling sound cuts off only the effects player's own sound.
+  ASSERT_EQ(TryOpen(mp1, "Fallen.WAV"), std::nullopt);
+  mp1.Play();
+  EXPECT_TRUE(mp1.IsPlaying());
+  EXPECT_TRUE(mp2.IsPlaying());
+  mp2.Stop();
+  EXPECT_TRUE(mp1.IsPlaying());
+  EXPECT_FALSE(mp2.IsPlaying());
+}
+
+TEST_F(SoundTest, TwoEffectPlayersHaveChannelsOfTheirOwn) {
+  auto first = std::make_unique<MediaPlayer>("A");
+  MediaPlayer second("B");
+  ASSERT_EQ(TryOpen(*first, "long.wav"), std::nullopt);
+  ASSERT_EQ(TryOpen(second, "long.wav"), std::nullopt);
+  first->Play();
+  second.Play();
+  EXPECT_TRUE(first->IsPlaying());
+  EXPECT_TRUE(second.IsPlaying());
+  first.reset();
+  EXPECT_TRUE(second.IsPlaying());
+  // A player made while the output runs gets a channel of its own as well.
+  MediaPlayer third("C");
+  ASSERT_EQ(TryOpen(third, "long.wav"), std::nullopt);
+  third.Play();
+  EXPECT_TRUE(second.IsPlaying());
+  EXPECT_TRUE(third.IsPlaying());
+}
+
+TEST_F(SoundTest, APlayerThatLostTheMusicStreamLeavesTheOtherOneAlone) {
+  MediaPlayer first("A");
+  MediaPlayer second("B");
+  ASSERT_EQ(TryOpen(first, "long.mid"), std::nullopt);
+  ASSERT_EQ(TryOpen(second, "long.mid"), std::nullopt);
+  first.Play();
+  second.Play();  // there is one music stream: this ends the first player's music
+  EXPECT_FALSE(first.IsPlaying());
+  EXPECT_TRUE(second.IsPlaying());
+  first.Stop();
+  first.Close();
+  EXPECT_TRUE(second.IsPlaying());
+  EXPECT_TRUE(MixerAudible());
+}
+
+// --- No sound output at all, and signals --------------------------------------------------
+
+// What the child prints for each file it opens: "<file>: ok" or "<file>: error <text>".
+std::string ExpectedOpenReport(bool running_as_root) {
+  std::string report = "good.wav: ok\ntune.mid: ok\nswapped.wav: ok\n";
+  for (const BrokenFile& file : kBrokenFiles) {
+    if (file.needs_permissions && running_as_root) continue;
+    report += std::string(file.name) + ": error " + file.error + "\n";
+  }
+  return report + "Fallen.WAV: ok\n";
+}
+
+struct NoOutputCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> environment;
+  const char* reason;    // part of the text SDL gives for the failed start
+  const char* fallback;  // the driver tried next
+};
+
+class NoOutputTest : public SoundTest, public ::testing::WithParamInterface<NoOutputCase> {};
+
+TEST_P(NoOutputTest, GameGoesOnSilentlyAndStillReportsBrokenFiles) {
+  const NoOutputCase& c = GetParam();
+  const bool root = geteuid() == 0;
+  std::vector<std::string> args = {"open-each", c.fallback, "good.wav", "tune.mid", "swapped.wav"};
+  for (const BrokenFile& file : kBrokenFiles) {
+    if (!(file.needs_permissions && root)) args.push_back(file.name);
+  }
+  args.push_back("Fallen.WAV");
+
+  const ChildResult result = RunChild(args, c.environment);
+
+  ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) << result.err;
+  EXPECT_EQ(result.out, ExpectedOpenReport(root));
+  // One line, said once for all the opens, and nothing else (libasound keeps quiet too).
+  const std::string prefix = "plumpsel: keine Tonausgabe verfügbar (";
+  const std::string suffix = "); das Spiel läuft ohne Ton weiter.\n";
+  EXPECT_TRUE(result.err.starts_with(prefix) && result.err.ends_with(suffix) &&
+              result.err.find('\n') == result.err.size() - 1)
+      << result.err;
+  EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, NoOutputTest,
+    ::testing::Values(NoOutputCase{"UnknownDriver",
+                                   {{"SDL_AUDIODRIVER", "plumpsel-no-such-driver"}},
+                                   "Audio target 'plumpsel-no-such-driver' not available",
+                                   "dummy"},
+                      NoOutputCase{"DeviceCannotBeOpened",
+                                   {{"SDL_AUDIODRIVER", "disk"},
+                                    {"SDL_DISKAUDIOFILE", "/nonexistent-plumpsel/out.raw"}},
+                                   "/nonexistent-plumpsel/out.raw",
+                                   "dummy"},
+                      NoOutputCase{
+                          "AlsaWithoutThatDevice",
+                          {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "plumpsel-no-such-device"}},
+                          "",
+                          "dummy"},
+                      NoOutputCase{"FallbackFailsToo",
+                                   {{"SDL_AUDIODRIVER", "plumpsel-no-such-driver"}},
+                                   "Audio target 'plumpsel-no-such-driver' not available",
+                                   "plumpsel-no-such-fallback"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundTest, SigtermStillEndsTheProgramWhileSoundPlays) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    dup2(ready[1], STDOUT_FILENO);
+    execl("/proc/self/exe", "/proc/self/exe", "--child", "play-and-wait", "long.mid",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  char answer[6] = {};
+  const ssize_t got = read(ready[0], answer, 5);
+  close(ready[0]);
+  ASSERT_EQ(std::string(answer, got > 0 ? got : 0), "ready");
+
+  kill(pid, SIGTERM);
+  int status = 0;
+  const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "SIGTERM was swallowed while sound was playing";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+// --- The child's side ---------------------------------------------------------------------
+
+// "open-each <fallback driver> <file>...": opens each file on one player, as the game opens its
+// falling sounds, and prints what happened.
+int OpenEach(int argc, char** argv) {
+  detail::SetFallbackDriver(argv[0]);
+  {
+    MediaPlayer player("MP1");
+    for (int i = 1; i < argc; ++i) {
+      player.SetFileName(argv[i]);
+      try {
+        player.Open();
+        player.Play();
+        std::printf("%s: ok\n", argv[i]);
+      } catch (const MediaError& error) {
+        std::printf("%s: error %s\n", argv[i], error.what());
+      }
+    }
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(0);  // the parent reads stderr line by line; no leak report at exit
+}
+
+// "play-and-wait <file>": plays the file, says "ready" and waits for a signal.
+int PlayAndWait(char* file) {
+  MediaPlayer player("MP2");
+  player.SetFileName(file);
+  player.Open();
+  player.Play();
+  std::fputs("ready", stdout);
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
+}  // namespace
+}  // namespace plumpsel::sound::test
+
+int main(int argc, char** argv) {
+  using namespace plumpsel::sound::test;
+  if (argc >= 3 && std::string(argv[1]) == "--child") {
+    const std::string scenario = argv[2];
+    if (scenario == "open-each" && argc >= 4) return OpenEach(argc - 3, argv + 3);
+    if (scenario == "play-and-wait" && argc == 4) return PlayAndWait(argv[3]);
+    return 2;
+  }
+  // By hand as well as under CTest: never make noise on the developer's speakers.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,234 @@
+// What actually comes out of the mixer, recorded by SDL's "disk" audio driver (44.1 kHz, 16-bit
+// stereo, in real time): effects and music sound, "stop" keeps the position, and "play" after
+// the end starts from the beginning.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "MediaPlayer.h"
+#include "SoundTestSupport.h"
+
+#ifndef PLUMPSEL_ASSETS_DIR
+#error "PLUMPSEL_ASSETS_DIR names the folder of the game's sound files"
+#endif
+
+namespace plumpsel::sound::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWindow = kRate / 100;  // loudness is judged in windows of 10 ms
+
+// The left channel of everything the disk driver has written so far, read as it grows.
+class Recording {
+ public:
+  explicit Recording(std::filesystem::path path) : path_(std::move(path)) {}
+
+  const std::vector<std::int16_t>& Left() {
+    std::ifstream in(path_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(bytes_read_));
+    char frame[4];
+    while (in.read(frame, sizeof frame)) {
+      std::int16_t left;
+      std::memcpy(&left, frame, sizeof left);
+      left_.push_back(left);
+      bytes_read_ += sizeof frame;
+    }
+    return left_;
+  }
+  std::size_t Frames() { return Left().size(); }
+
+  // Root mean square of each 10 ms window.
+  std::vector<double> Loudness() {
+    std::vector<double> windows;
+    const auto& left = Left();
+    for (std::size_t start = 0; start + kWindow <= left.size(); start += kWindow) {
+      double sum = 0;
+      for (std::size_t i = start; i < start + kWindow; ++i)
+        sum += static_cast<double>(left[i]) * left[i];
+      windows.push_back(std::sqrt(sum / kWindow));
+    }
+    return windows;
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::size_t bytes_read_ = 0;
+  std::vector<std::int16_t> left_;
+};
+
+constexpr double kAudible = 100;  // RMS on the 16-bit scale; digital silence is 0
+
+// Lengths, in windows, of the stretches that are louder than kAudible; quiet stretches shorter
+// than 100 ms do not split a stretch.
+std::vector<int> LoudStretches(const std::vector<double>& loudness) {
+  std::vector<int> stretches;
+  int quiet = 1000;
+  for (double rms : loudness) {
+    if (rms > kAudible) {
+      if (quiet >= 10) {
+        stretches.push_back(0);
+      } else {
+        stretches.back() += quiet;
+      }
+      ++stretches.back();
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+  }
+  return stretches;
+}
+
+class SoundOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteSoundFiles(folder_.path());
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording_path_.c_str(), 1);
+  }
+
+  // Waits until the recording has grown by the given time, with the output running on.
+  void Record(std::chrono::milliseconds time) {
+    const std::size_t until = recording_.Frames() + kRate * time.count() / 1000;
+    ASSERT_TRUE(WaitUntil([&] { return recording_.Frames() >= until; }, 20s));
+  }
+  // Waits until the last given time of the recording has been quiet.
+  void AwaitQuiet(std::chrono::milliseconds time) {
+    const std::size_t windows = time.count() / 10;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::vector<double> loudness = recording_.Loudness();
+          if (loudness.size() < windows) return false;
+          for (std::size_t i = loudness.size() - windows; i < loudness.size(); ++i) {
+            if (loudness[i] > kAudible) return false;
+          }
+          return true;
+        },
+        20s));
+  }
+  // How much of the recording is sound, in all.
+  std::chrono::milliseconds LoudTime() {
+    int loud = 0;
+    for (double rms : recording_.Loudness()) loud += rms > kAudible;
+    return loud * 10ms;
+  }
+  // Waits until the recording holds the given time of sound in all.
+  void AwaitLoud(std::chrono::milliseconds time) {
+    ASSERT_TRUE(WaitUntil([&] { return LoudTime() >= time; }, 20s));
+  }
+
+  ScratchFolder folder_;
+  std::filesystem::path recording_path_ = folder_.path() / "recording.raw";
+  Recording recording_{recording_path_};
+};
+
+// Each frame of the ramp holds its own number, so the recording tells exactly which part of
+// the sound was played when.
+constexpr int kRampFrames = kRate / 2;
+std::int16_t Ramp(int frame) {
+  return static_cast<std::int16_t>(frame + 1);
+}
+
+// The nonzero samples of the recording, in order.
+std::vector<std::int16_t> Sounded(const std::vector<std::int16_t>& left) {
+  std::vector<std::int16_t> sounded;
+  for (std::int16_t sample : left) {
+    if (sample != 0) sounded.push_back(sample);
+  }
+  return sounded;
+}
+
+std::vector<std::int16_t> RampTimes(int times) {
+  std::vector<std::int16_t> expected;
+  for (int i = 0; i < times; ++i) {
+    for (int frame = 0; frame < kRampFrames; ++frame) expected.push_back(Ramp(frame));
+  }
+  return expected;
+}
+
+TEST_F(SoundOutputTest, EffectGoesOnWhereItStoppedAndStartsAgainAfterTheEnd) {
+  WriteWav("ramp.wav", kRampFrames, Ramp);
+  {
+    MediaPlayer player("MP1");
+    player.SetFileName("ramp.wav");
+    player.Open();
+    player.Play();
+    ASSERT_NO_FATAL_FAILURE(AwaitLoud(150ms));
+    player.Stop();
+    const std::size_t sounded_at_stop = Sounded(recording_.Left()).size();
+    ASSERT_NO_FATAL_FAILURE(Record(200ms));
+    EXPECT_EQ(Sounded(recording_.Left()).size(), sounded_at_stop) << "silent while stopped";
+    EXPECT_LT(sounded_at_stop, std::size_t{kRampFrames});
+
+    player.Play();
+    ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }));
+    ASSERT_NO_FATAL_FAILURE(Record(100ms));
+    EXPECT_EQ(Sounded(recording_.Left()), RampTimes(1)) << "played once, without a restart";
+
+    player.Play();
+    ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }));
+    ASSERT_NO_FATAL_FAILURE(Record(100ms));
+  }
+  EXPECT_EQ(Sounded(recording_.Left()), RampTimes(2)) << "the second play starts from the top";
+}
+
+TEST_F(SoundOutputTest, MusicGoesOnWhereItStopped) {
+  WriteMidi("organ.mid", {{60, 0, 1500}}, 16);
+  MediaPlayer player("MP2");
+  player.SetFileName("organ.mid");
+
+  // Once through, for the length of the tune as the synthesizer plays it.
+  player.Open();
+  player.Play();
+  ASSERT_NO_FATAL_FAILURE(AwaitLoud(100ms));
+  ASSERT_NO_FATAL_FAILURE(AwaitQuiet(500ms));
+  player.Open();
+  const std::chrono::milliseconds once_through = LoudTime();
+
+  player.Play();
+  ASSERT_NO_FATAL_FAILURE(AwaitLoud(once_through + 700ms));
+  player.Stop();
+  ASSERT_NO_FATAL_FAILURE(Record(300ms));
+  player.Play();
+  ASSERT_NO_FATAL_FAILURE(AwaitQuiet(500ms));
+
+  const std::vector<int> stretches = LoudStretches(recording_.Loudness());
+  ASSERT_EQ(stretches.size(), 3u) << "once through, then two parts around the stop";
+  EXPECT_GT(stretches[0], 100);
+  // A restart would play the first 0.7 s twice.
+  EXPECT_NEAR(stretches[1] + stretches[2], stretches[0], 15);
+}
+
+// The game's own sound files, when the asset generator has made them.
+class AssetTest : public SoundOutputTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AssetTest, OpensAndIsNotSilent) {
+  const std::filesystem::path file =
+      std::filesystem::path(PLUMPSEL_ASSETS_DIR) / "sounds" / GetParam();
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " has not been made yet";
+  MediaPlayer player("MP1");
+  player.SetFileName(file.string());
+  player.Open();
+  player.Play();
+  ASSERT_NO_FATAL_FAILURE(AwaitLoud(50ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, AssetTest, ::testing::Values("Start.wav", "Fallen.WAV", "Start.mid"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (c == '.') c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace plumpsel::sound::test

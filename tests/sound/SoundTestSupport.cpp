@@ -1,0 +1,247 @@
+#include "SoundTestSupport.h"
+
+#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace plumpsel::sound::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+void PutLE(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void PutBE(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void PutVarLength(std::string& out, std::uint32_t value) {
+  std::string bytes(1, static_cast<char>(value & 0x7F));
+  while ((value >>= 7) != 0) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (value & 0x7F)));
+  out += bytes;
+}
+
+std::int16_t Tone(int frame) {
+  return static_cast<std::int16_t>(
+      8000 * std::sin(2 * std::numbers::pi * 440.0 * frame / static_cast<double>(kRate)));
+}
+
+}  // namespace
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteWav(const fs::path& path, int frames, const std::function<std::int16_t(int)>& sample) {
+  const std::uint32_t data_bytes = static_cast<std::uint32_t>(frames) * 4;
+  std::string out = "RIFF";
+  PutLE(out, 36 + data_bytes, 4);
+  out += "WAVEfmt ";
+  PutLE(out, 16, 4);
+  PutLE(out, 1, 2);  // PCM
+  PutLE(out, 2, 2);  // stereo
+  PutLE(out, kRate, 4);
+  PutLE(out, kRate * 4, 4);
+  PutLE(out, 4, 2);
+  PutLE(out, 16, 2);
+  out += "data";
+  PutLE(out, data_bytes, 4);
+  for (int frame = 0; frame < frames; ++frame) {
+    const auto value = static_cast<std::uint16_t>(sample(frame));
+    PutLE(out, value, 2);
+    PutLE(out, value, 2);
+  }
+  WriteBytes(path, out);
+}
+
+void WriteMidi(const fs::path& path, const std::vector<Note>& notes, int program) {
+  // 480 ticks per quarter at 480000 microseconds per quarter: one tick is one millisecond.
+  struct Event {
+    int time;
+    std::string bytes;
+  };
+  std::vector<Event> events;
+  for (const Note& note : notes) {
+    events.push_back({note.start_ms, {'\x90', static_cast<char>(note.key), '\x64'}});
+    events.push_back({note.start_ms + note.length_ms, {'\x80', static_cast<char>(note.key), 0}});
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const Event& a, const Event& b) { return a.time < b.time; });
+
+  std::string track = std::string("\x00\xFF\x51\x03\x07\x53\x00", 7);
+  track += std::string("\x00\xC0", 2) + static_cast<char>(program);
+  int now = 0;
+  for (const Event& event : events) {
+    PutVarLength(track, static_cast<std::uint32_t>(event.time - now));
+    track += event.bytes;
+    now = event.time;
+  }
+  track += std::string("\x00\xFF\x2F\x00", 4);
+
+  std::string out = "MThd";
+  PutBE(out, 6, 4);
+  PutBE(out, 0, 2);  // format 0
+  PutBE(out, 1, 2);  // one track
+  PutBE(out, 480, 2);
+  out += "MTrk";
+  PutBE(out, static_cast<std::uint32_t>(track.size()), 4);
+  out += track;
+  WriteBytes(path, out);
+}
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (fs::temp_directory_path() / "plumpsel-sound-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  previous_ = fs::current_path();
+  fs::current_path(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  fs::current_path(previous_, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+const std::vector<BrokenFile> kBrokenFiles = {
+    {"missing.wav", "Couldn't open missing.wav", false},
+    {"missing.mid", "Couldn't open missing.mid", false},
+    {"empty.wav", "Couldn't read first 4 bytes of audio data", false},
+    {"empty.mid", "Unbekannter Fehlercode", false},
+    {"text.wav", "Unrecognized audio format", false},
+    {"text.mid", "Unbekannter Fehlercode", false},
+    {"truncated.wav", "Missing data chunk in WAVE file", false},
+    {"truncated.mid", "Unbekannter Fehlercode", false},
+    {"swapped.mid", "Unbekannter Fehlercode", false},   // holds a wave
+    {"cut-midi.wav", "Unbekannter Fehlercode", false},  // holds the truncated MIDI
+    {"folder.wav", "Couldn't read first 4 bytes of audio data", false},
+    {"folder.mid", "Unbekannter Fehlercode", false},
+    {"", "Unbekannter Fehlercode", false},
+    {"unreadable.wav", "Couldn't open unreadable.wav", true},
+    {"unreadable.mid", "Couldn't open unreadable.mid", true},
+};
+
+void WriteSoundFiles(const fs::path& folder) {
+  WriteWav(folder / "good.wav", kRate / 10, Tone);
+  WriteWav(folder / "long.wav", 3 * kRate, Tone);
+  fs::copy_file(folder / "good.wav", folder / "Fallen.WAV");
+  WriteMidi(folder / "tune.mid", {{72, 0, 100}}, 16);
+  WriteMidi(folder / "long.mid", {{72, 0, 4000}}, 16);
+  fs::copy_file(folder / "tune.mid", folder / "TUNE.MID");
+  fs::copy_file(folder / "tune.mid", folder / "tune.Midi");
+
+  WriteBytes(folder / "empty.wav", "");
+  WriteBytes(folder / "empty.mid", "");
+  WriteBytes(folder / "text.wav", "Dies ist keine Tondatei.\n");
+  WriteBytes(folder / "text.mid", "Dies ist keine Tondatei.\n");
+  // Cut right after the format chunk, before the samples.
+  WriteBytes(folder / "truncated.wav", ReadBytes(folder / "good.wav").substr(0, 36));
+  // Cut right after the MIDI header, before the first track.
+  WriteBytes(folder / "truncated.mid", ReadBytes(folder / "tune.mid").substr(0, 14));
+  fs::copy_file(folder / "truncated.mid", folder / "cut-midi.wav");
+  fs::copy_file(folder / "tune.mid", folder / "swapped.wav");
+  fs::copy_file(folder / "good.wav", folder / "swapped.mid");
+  fs::create_directory(folder / "folder.wav");
+  fs::create_directory(folder / "folder.mid");
+  for (const char* name : {"unreadable.wav", "unreadable.mid"}) {
+    fs::copy_file(folder / (std::string(name) == "unreadable.wav" ? "good.wav" : "tune.mid"),
+                  folder / name);
+    fs::permissions(folder / name, fs::perms::none);
+  }
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+  const auto give_up = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+bool MixerAudible() {
+  // With the mixer closed its channel count is stale and the channels are gone.
+  if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return false;
+  const int channels = Mix_AllocateChannels(-1);
+  for (int channel = 0; channel < channels; ++channel) {
+    if (Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0) return true;
+  }
+  return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+ChildResult RunChild(const std::vector<std::string>& args,
+                     const std::vector<std::pair<std::string, std::string>>& environment) {
+  std::vector<std::string> argument_strings = {"/proc/self/exe", "--child"};
+  argument_strings.insert(argument_strings.end(), args.begin(), args.end());
+
+  std::map<std::string, std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const auto equals = text.find('=');
+    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  for (const auto& [name, value] : environment) variables[name] = value;
+  std::vector<std::string> environment_strings;
+  for (const auto& [name, value] : variables) environment_strings.push_back(name + '=' + value);
+
+  // Everything the child needs is prepared before fork: between fork and exec only plain
+  // system calls are safe.
+  auto pointers = [](std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings) result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+  };
+  std::vector<char*> argv = pointers(argument_strings);
+  std::vector<char*> envp = pointers(environment_strings);
+
+  const fs::path out_path = fs::current_path() / ".child-out";
+  const fs::path err_path = fs::current_path() / ".child-err";
+  const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out_fd < 0 || err_fd < 0) throw std::runtime_error("cannot create the child's output");
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out_fd, STDOUT_FILENO);
+    dup2(err_fd, STDERR_FILENO);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out_fd);
+  close(err_fd);
+  ChildResult result;
+  if (pid < 0) throw std::runtime_error("fork failed");
+  waitpid(pid, &result.status, 0);
+  result.out = ReadBytes(out_path);
+  result.err = ReadBytes(err_path);
+  fs::remove(out_path);
+  fs::remove(err_path);
+  return result;
+}
+
+}  // namespace plumpsel::sound::test
