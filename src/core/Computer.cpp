@@ -28,7 +28,7 @@ constexpr std::int32_t Weights[5][5] = {
     {},
     // OwnAttack: own open lines the move makes; a line of four is the win itself.
     {0, 0, 1, 3, 75},
-    // OwnBlock: opponent's open lines the own disc breaks; a four here is a threat stopped.
+    // OwnBlock: opponent's open lines the own disc breaks.
     {0, 0, 2, 4, 15},
     // OppAttack: lines the opponent would make on this very cell, which the move denies it.
     {0, 0, 1, 3, 25},
@@ -107,8 +107,9 @@ void Game::CountTrials(Evaluation& evaluation) {
       counts[OwnBlock][l][c] = CountLines(-l * own);
     }
     Board[c][r] = -own;
-    for (int l = kFirstLength; l <= kLastLength; ++l)
+    for (int l = kFirstLength; l <= kLastLength; ++l) {
       counts[OppAttack][l][c] = CountLines(-l * own);
+    }
     Board[c][r] = 0;
     // A landing cell in the top row opens no cell above it, so there is no reply to try.
     if (r > 1) {

@@ -104,7 +104,8 @@ class Game {
   bool BoardFull() const;
 
   /// One move for Player in column 1..Cols: refusals, falling sound, fall, end test, turn.
-  /// Returns false for a refused move. Errors of the falling sound pass through unchanged state.
+  /// Returns false for a refused move (game won, column full, or column outside 1..Cols).
+  /// Errors of the falling sound pass through unchanged state.
   bool DropDisc(int column);
   void ShowPlayer();
 

@@ -212,10 +212,11 @@ TEST_F(ComputerTurnTest, LogsTheBlockBeforeTheDiscFallsAndRestoresTheButton) {
 
   EXPECT_EQ(host.log, game.RatingsLog(e, 1));
   // Remembered and disabled first, the 23 lines next, then the move, then the restore.
-  ASSERT_GE(host.calls.size(), 26u);
-  EXPECT_EQ(host.calls[0], "button off");
-  for (std::size_t i = 1; i <= 23; ++i) EXPECT_EQ(host.calls[i], "log");
-  EXPECT_EQ(host.calls[24], "sound");
+  ASSERT_GE(host.calls.size(), 27u);
+  EXPECT_EQ(host.calls[0], "button?");
+  EXPECT_EQ(host.calls[1], "button off");
+  for (std::size_t i = 2; i <= 24; ++i) EXPECT_EQ(host.calls[i], "log");
+  EXPECT_EQ(host.calls[25], "sound");
   EXPECT_EQ(host.calls.back(), "button on");
   EXPECT_TRUE(host.button);
 
@@ -234,7 +235,7 @@ TEST_F(ComputerTurnTest, ButtonStateIsRestoredAsFound) {
     f.host.button = enabled;
     f.game.ComputerTurn();
     EXPECT_EQ(f.host.button, enabled);
-    EXPECT_EQ(f.host.calls.front(), "button off");
+    EXPECT_EQ(f.host.calls[1], "button off");
     EXPECT_EQ(f.host.calls.back(), enabled ? "button on" : "button off");
   }
 }
@@ -277,7 +278,7 @@ TEST_F(ComputerTurnTest, FullBoardLogsButMakesNoMove) {
   EXPECT_EQ(game.ChooseColumn(e), 0);
   game.ComputerTurn();
   EXPECT_EQ(host.log.size(), 23u);
-  std::vector<std::string> expected = {"button off"};
+  std::vector<std::string> expected = {"button?", "button off"};
   expected.insert(expected.end(), 23, "log");
   expected.push_back("button on");
   EXPECT_EQ(host.calls, expected);

@@ -21,7 +21,8 @@ inline std::string ColorName(Rgb color) {
 
 class RecordingHost : public GameHost {
  public:
-  std::vector<std::string> calls;
+  // Mutable because reading the button's state is a call worth recording too.
+  mutable std::vector<std::string> calls;
   std::vector<std::string> log;
   bool button = true;
   bool fail_sound = false;
@@ -40,7 +41,10 @@ class RecordingHost : public GameHost {
     calls.push_back("pause " + std::to_string(milliseconds));
   }
   void ShowMessage(const std::string& text) override { calls.push_back("message " + text); }
-  bool ComputerButtonEnabled() const override { return button; }
+  bool ComputerButtonEnabled() const override {
+    calls.push_back("button?");
+    return button;
+  }
   void SetComputerButtonEnabled(bool enabled) override {
     button = enabled;
     calls.push_back(enabled ? "button on" : "button off");
