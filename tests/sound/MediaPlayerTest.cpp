@@ -429,7 +429,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "plumpsel-no-such-fallback"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SoundTest, SigtermStillEndsTheProgramWhileSoundPlays) {
+class SignalTest : public SoundTest, public ::testing::WithParamInterface<int> {};
+
+// SDL would turn these signals into a quit event that the game never reads.
+TEST_P(SignalTest, StillEndsTheProgramWhileMusicPlays) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t pid = fork();
@@ -446,16 +449,21 @@ TEST_F(SoundTest, SigtermStillEndsTheProgramWhileSoundPlays) {
   close(ready[0]);
   ASSERT_EQ(std::string(answer, got > 0 ? got : 0), "ready");
 
-  kill(pid, SIGTERM);
+  kill(pid, GetParam());
   int status = 0;
   const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s);
   if (!ended) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
   }
-  EXPECT_TRUE(ended) << "SIGTERM was swallowed while sound was playing";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(ended) << "the signal was swallowed while sound was playing";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Player, SignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
 
 // --- The child's side ---------------------------------------------------------------------
 

@@ -130,11 +130,12 @@ class SoundOutputTest : public ::testing::Test {
   Recording recording_{recording_path_};
 };
 
-// Each frame of the ramp holds its own number, so the recording tells exactly which part of
-// the sound was played when.
-constexpr int kRampFrames = kRate / 2;
+// Each frame of the ramp holds its own number (counting 1 to 30000 and over again), so the
+// recording tells exactly which part of the sound was played when. Long enough that a busy
+// machine still stops it in the middle.
+constexpr int kRampFrames = kRate * 6 / 5;
 std::int16_t Ramp(int frame) {
-  return static_cast<std::int16_t>(frame + 1);
+  return static_cast<std::int16_t>(frame % 30000 + 1);
 }
 
 // The nonzero samples of the recording, in order.
@@ -181,7 +182,7 @@ TEST_F(SoundOutputTest, EffectGoesOnWhereItStoppedAndStartsAgainAfterTheEnd) {
 }
 
 TEST_F(SoundOutputTest, MusicGoesOnWhereItStopped) {
-  WriteMidi("organ.mid", {{60, 0, 1500}}, 16);
+  WriteMidi("organ.mid", {{60, 0, 2000}}, 16);
   MediaPlayer player("MP2");
   player.SetFileName("organ.mid");
 
@@ -203,7 +204,7 @@ TEST_F(SoundOutputTest, MusicGoesOnWhereItStopped) {
   const std::vector<int> stretches = LoudStretches(recording_.Loudness());
   ASSERT_EQ(stretches.size(), 3u) << "once through, then two parts around the stop";
   EXPECT_GT(stretches[0], 100);
-  // A restart would play the first 0.7 s twice.
+  // A restart would play the first 0.7 s twice; 150 ms leave room for the synthesizer's attack.
   EXPECT_NEAR(stretches[1] + stretches[2], stretches[0], 15);
 }
 
