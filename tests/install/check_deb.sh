@@ -11,4 +11,6 @@ echo "Depends: $depends"
 for lib in libqt6widgets6 libsdl2-mixer-2.0-0 libjpeg62-turbo libc6 timgm6mb-soundfont qt6-qpa-plugins; do
   grep -q "$lib" <<<"$depends" || { echo "package does not depend on $lib"; exit 1; }
 done
-dpkg-deb -c "$deb" | grep -q "usr.*/bin/plumpsel$" || { echo "package has no plumpsel"; exit 1; }
+contents=$(dpkg-deb -c "$deb")
+grep -q "/bin/plumpsel$" <<<"$contents" || { echo "package has no plumpsel"; exit 1; }
+grep -q "/Fallen.WAV$" <<<"$contents" || { echo "package has no sounds"; exit 1; }
