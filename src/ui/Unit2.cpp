@@ -49,6 +49,7 @@ TForm2::TForm2() {
 
   move(629, 164);
   resize(475, 574);
+  LayoutControls();
 }
 
 TForm2::~TForm2() {
@@ -57,6 +58,10 @@ TForm2::~TForm2() {
 
 void TForm2::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  LayoutControls();
+}
+
+void TForm2::LayoutControls() {
   const int w = width();
   const int h = height();
   Panel1->setGeometry(0, h - 41, w, 41);

@@ -39,6 +39,8 @@ class TForm2 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void LayoutControls();
+
   /// True until the text first changes: the empty text then stands for the one empty line the
   /// window starts with. Afterwards an empty text has no lines.
   bool initialEmptyLine_ = true;

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real program in a real X window: started in a folder holding its sounds, "Neues Spiel"
+# and a column clicked, the screen photographed and read, then ended with "Ende".
+# Usage: smoke.sh <plumpsel executable> <sound folder> <folder for the screenshots>
+set -euo pipefail
+game=$1 sounds=$2 shots=$3
+mkdir -p "$shots"
+work=$(mktemp -d)
+xpid= gpid=
+cleanup() {
+  [ -n "$gpid" ] && kill "$gpid" 2>/dev/null || true
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$sounds"/* "$work"/
+
+# A display number nobody uses.
+for n in $(seq 90 190); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xpid=$!
+export DISPLAY=$display
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work" && SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb exec "$game") >"$work/game.log" 2>&1 &
+gpid=$!
+timeout 20 xdotool search --sync --onlyvisible --name '^Plumpsel$' >/dev/null
+
+# With no window manager the client area sits at the window's place, (281, 113).
+ox=281 oy=113
+pixel() {  # pixel <x> <y> in client coordinates: "r,g,b" of a fresh screenshot
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -format \
+    "%[fx:int(255*p{$(($1 + ox)),$(($2 + oy))}.r+0.5)],%[fx:int(255*p{$(($1 + ox)),$(($2 + oy))}.g+0.5)],%[fx:int(255*p{$(($1 + ox)),$(($2 + oy))}.b+0.5)]" info:
+}
+await() {  # await <x> <y> <r,g,b>: until the pixel shows the colour (or fail after 20 s)
+  for _ in $(seq 80); do [ "$(pixel "$1" "$2")" = "$3" ] && return 0; sleep 0.25; done
+  echo "pixel ($1, $2) is $(pixel "$1" "$2"), expected $3" >&2
+  cp "$work/shot.png" "$shots/failed.png"
+  return 1
+}
+click() { xdotool mousemove $(($1 + ox)) $(($2 + oy)) click 1; }
+
+await 600 300 0,0,255   # the blue side bar
+await 400 560 255,0,0   # the bottom bar in player 1's colour
+cp "$work/shot.png" "$shots/start.png"
+
+click 45 550            # "Neues Spiel"
+await 37 38 0,0,0       # hole (1, 1) of the drawn board (image at (1, 1) in the client)
+await 73 38 0,0,255     # blue ground between columns 1 and 2
+click 256 263           # a hole in column 4
+await 256 488 255,0,0   # the disc rests in row 7
+await 256 263 0,0,0     # and nowhere above
+await 400 560 255,255,0 # player 2 to move
+cp "$work/shot.png" "$shots/after-move.png"
+
+click 577 550           # "Ende"
+status=0
+timeout 10 tail --pid="$gpid" -f /dev/null || status=$?
+wait "$gpid" || status=$?
+gpid=
+[ "$status" -eq 0 ] || { echo "plumpsel ended with $status" >&2; cat "$work/game.log" >&2; exit 1; }
+echo "smoke test passed"

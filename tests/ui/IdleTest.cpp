@@ -1,0 +1,155 @@
+// The idle cycle driven by the real event loop: the first idle call, computer moves with no
+// input, the end-of-game box, and how sound errors are reported through it.
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "UiTest.h"
+
+using namespace plumpsel;
+using namespace plumpsel::ui;
+using namespace plumpsel::ui::test;
+
+namespace {
+
+int LogLines(const TForm2& f) {
+  return static_cast<int>(f.Lines().size());
+}
+
+}  // namespace
+
+class IdleTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { SetPauseScale(0.02); }
+  void firstIdleCallOpensTheMusicOnly();
+  void quietWhenNothingHappens();
+  void bothSidesPlayToTheEnd();
+  void tickingTheSideToMoveMakesItMove();
+  void missingMusic();
+  void missingFallingSoundWithAComputerSide();
+};
+
+void IdleTest::firstIdleCallOpensTheMusicOnly() {
+  SoundJournal journal;
+  Program<> program;
+  TForm1& f = *program.form1;
+  QVERIFY(f.MP2->isHidden());
+  QCOMPARE(QString::fromStdString(f.MP2->FileName()), QStringLiteral("Start.mid"));
+  QVERIFY(f.MP2->IsOpen());
+  QCOMPARE(journal.Count("MP2 open Start.mid"), 1);
+  QCOMPARE(journal.lines.filter("MP2 play").size(), 0);
+  QCOMPARE(journal.Count("MP1 play"), 1);
+  QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+  QCOMPARE(Discs(f.State()), 0);
+  QVERIFY(!IdleIsBusy());
+}
+
+// After start-up the loop sleeps: one timer event brings at most one idle call of its own.
+void IdleTest::quietWhenNothingHappens() {
+  Program<> program;
+  RunFor(50);
+  const auto before = Application::Instance()->IdleCalls();
+  RunFor(200);
+  QVERIFY(Application::Instance()->IdleCalls() - before <= 1);
+}
+
+// Both boxes ticked: the event loop alone plays the game to its end, 23 log lines per move, and
+// while the end-of-game box is open no further move starts.
+void IdleTest::bothSidesPlayToTheEnd() {
+  Program<> program;
+  TForm1& f = *program.form1;
+  BoxWatcher boxes;
+  int discsAtBox = -1;
+  bool idleBusyAtBox = false;
+  boxes.onBox = [&](const SeenBox&) {
+    discsAtBox = Discs(f.State());
+    idleBusyAtBox = IdleIsBusy();
+  };
+  f.btnNeuClick();
+  QTest::mouseClick(f.box1, Qt::LeftButton);
+  QTest::mouseClick(f.box2, Qt::LeftButton);
+  QVERIFY(!f.btnAutomatik->isEnabled());
+  QVERIFY(RunUntil([&] { return !boxes.boxes.empty(); }, 120000));
+  // A few more rounds of the loop after the box: still no move.
+  RunUntil([&] { return !IdleIsBusy(); });
+  RunFor(100);
+  const Game& g = f.State();
+  const int discs = Discs(g);
+  QCOMPARE(discs, discsAtBox);
+  QVERIFY(idleBusyAtBox);
+  QCOMPARE(boxes.boxes.size(), size_t{1});
+  const QString expected =
+      g.BoardFull() ? QStringLiteral("Unentschieden")
+                    : QStringLiteral("Spieler %1 hat gewonnen").arg(g.Player == -1 ? 2 : 1);
+  QVERIFY(g.HasFour() || g.BoardFull());
+  QCOMPARE(boxes.boxes[0].text, expected);
+  QCOMPARE(LogLines(*program.form2), 1 + 23 * discs);
+  QCOMPARE(program.form2->Lines().at(23), QString());
+}
+
+void IdleTest::tickingTheSideToMoveMakesItMove() {
+  Program<> program;
+  TForm1& f = *program.form1;
+  f.btnNeuClick();
+  QTest::mouseClick(f.box1, Qt::LeftButton);
+  QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
+  // Player 2 is the human: nothing more happens on its own.
+  RunFor(100);
+  QCOMPARE(Discs(f.State()), 1);
+  QCOMPARE(f.State().Player, -1);
+  QCOMPARE(LogLines(*program.form2), 24);
+  QVERIFY(f.btnAutomatik->isEnabled());
+  QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void IdleTest::missingMusic() {
+  BoxWatcher boxes;
+  SoundJournal journal;
+  Program<> program({"Start.wav", "Fallen.WAV"});
+  TForm1& f = *program.form1;
+  QVERIFY(RunUntil([&] { return !boxes.boxes.empty(); }));
+  RunFor(50);
+  QCOMPARE(boxes.boxes.size(), size_t{1});
+  const QString error = journal.lines.filter("MP2 error ").value(0).mid(10);
+  QCOMPARE(boxes.boxes[0].text, ErrorReportText(error));
+  QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+  for (bool checked : {true, false}) {
+    QTest::mouseClick(f.cbxMusik, Qt::LeftButton);
+    QVERIFY(RunUntil([&] { return boxes.boxes.size() == (checked ? 2u : 3u); }));
+    QCOMPARE(boxes.boxes.back().text, QStringLiteral("Kein MCI-Gerät geöffnet."));
+    QCOMPARE(f.cbxMusik->isChecked(), checked);
+  }
+  // The game goes on.
+  f.btnNeuClick();
+  QTest::mouseClick(f.box1, Qt::LeftButton);
+  QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
+}
+
+// A computer side to move and no falling sound: one report per user action, never a flood, and
+// the computer plays again once the file is back.
+void IdleTest::missingFallingSoundWithAComputerSide() {
+  Program<> program;
+  TForm1& f = *program.form1;
+  BoxWatcher boxes;
+  f.btnNeuClick();
+  QVERIFY(program.folder.Remove("Fallen.WAV"));
+  QTest::mouseClick(f.box1, Qt::LeftButton);
+  QVERIFY(RunUntil([&] { return boxes.boxes.size() == 1; }));
+  RunFor(200);
+  QCOMPARE(boxes.boxes.size(), size_t{1});
+  QVERIFY(!IdleIsBusy());
+  QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+  QCOMPARE(Discs(f.State()), 0);
+  // A key press in the main window is a new user action: one more attempt, one more report.
+  QTest::keyClick(f.btnEnde, Qt::Key_Shift);
+  QVERIFY(RunUntil([&] { return boxes.boxes.size() == 2; }));
+  RunFor(200);
+  QCOMPARE(boxes.boxes.size(), size_t{2});
+  QVERIFY(program.folder.Restore("Fallen.WAV"));
+  QTest::mousePress(f.Panel3, Qt::LeftButton);
+  QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
+  QCOMPARE(boxes.boxes.size(), size_t{2});
+}
+
+PLUMPSEL_UI_TEST_MAIN(IdleTest)
+#include "IdleTest.moc"

@@ -1,0 +1,355 @@
+// Game control through the window: the wipe, board clicks, the guards against a second move or
+// wipe inside a running one, end-of-game and error messages, the sounds asked for, and one
+// real-time fall as it reaches the screen.
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "UiTest.h"
+
+using namespace plumpsel;
+using namespace plumpsel::ui;
+using namespace plumpsel::ui::test;
+
+namespace {
+
+// The main window with its drawing and pauses recorded, and a hook that runs input in the
+// middle of a running action, where the action processes pending events.
+class RecordingForm : public TForm1 {
+ public:
+  using TForm1::TForm1;
+  struct Drawn {
+    int col, row;
+    Rgb color;
+  };
+  std::vector<Drawn> cells;
+  std::vector<int> pauses;
+  std::function<void()> duringEvents;
+
+  void DrawCell(int col, int row, Rgb color) override {
+    cells.push_back({col, row, color});
+    TForm1::DrawCell(col, row, color);
+  }
+  void Pause(int milliseconds) override {
+    pauses.push_back(milliseconds);
+    TForm1::Pause(milliseconds);
+  }
+  void ProcessPendingEvents() override {
+    if (auto input = std::exchange(duringEvents, nullptr)) input();
+    TForm1::ProcessPendingEvents();
+  }
+};
+
+using Game1 = Program<RecordingForm>;
+
+// Board image points at the stored size (cells 73 x 75).
+constexpr QPoint kHole11(36, 37);
+QPoint HoleOf(int col) {
+  return {(col - 1) * 73 + 36, 3 * 75 + 37};
+}
+
+QStringList Opened(const QStringList& journal) {
+  QStringList out;
+  for (const QString& line : journal) {
+    if (line.contains(" open ") || line.endsWith(" play")) out << line;
+  }
+  return out;
+}
+
+}  // namespace
+
+class PlayTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { SetPauseScale(0); }
+  void firstNewGameDrawsAndWipes();
+  void boardClicks_data();
+  void boardClicks();
+  void doubleClickDropsOneDisc();
+  void noSecondActionInsideARunningOne_data();
+  void noSecondActionInsideARunningOne();
+  void winMessageAndClicksAfterIt();
+  void missingFallingSoundIsReported();
+  void soundsAskedFor();
+  void realFallReachesTheScreen();
+};
+
+void PlayTest::firstNewGameDrawsAndWipes() {
+  Game1 program;
+  RecordingForm& f = *program.form1;
+  f.SetCell(1, 1, 1);  // a value the wipe must clear (drawn nowhere yet: no bitmap)
+  f.cells.clear();
+  QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+  QVERIFY(f.State().GameStarted);
+  QVERIFY(f.box1->isEnabled() && f.box2->isEnabled() && f.btnAutomatik->isEnabled());
+  QCOMPARE(f.cells.size(), size_t{98});  // DrawBoard's 49, column by column, then the wipe's 49
+  for (int i = 0; i < 49; ++i) {
+    const auto& draw = f.cells[static_cast<size_t>(i)];
+    const auto& wipe = f.cells[static_cast<size_t>(49 + i)];
+    QCOMPARE(std::pair(draw.col, draw.row), std::pair(i / 7 + 1, i % 7 + 1));
+    QCOMPARE(std::pair(wipe.col, wipe.row), std::pair(i % 7 + 1, i / 7 + 1));
+    QVERIFY(wipe.color == kBlack);
+  }
+  QCOMPARE(f.pauses, std::vector<int>(49, 5));
+  QCOMPARE(Discs(f.State()), 0);
+  // Later presses only wipe; with both boxes ticked "Computer" ends disabled.
+  f.box1->setChecked(true);
+  f.box2->setChecked(true);
+  f.cells.clear();
+  f.btnNeuClick();
+  QCOMPARE(f.cells.size(), size_t{49});
+  QVERIFY(!f.btnAutomatik->isEnabled());
+}
+
+enum class Before { Nothing, NewGame, FullColumn1, Player1Computer, Width511, Width513 };
+
+void PlayTest::boardClicks_data() {
+  QTest::addColumn<Before>("before");
+  QTest::addColumn<QPoint>("at");
+  QTest::addColumn<int>("column");  // 0: the click is ignored
+  QTest::newRow("before the first game") << Before::Nothing << kHole11 << 0;
+  QTest::newRow("hole") << Before::NewGame << kHole11 << 1;
+  QTest::newRow("blue ground between discs") << Before::NewGame << QPoint(72, 37) << 0;
+  QTest::newRow("outline of a hole") << Before::NewGame << QPoint(149, 37) << 3;
+  QTest::newRow("left border line") << Before::NewGame << QPoint(0, 300) << 1;
+  QTest::newRow("bottom border line") << Before::NewGame << QPoint(300, 527) << 5;
+  QTest::newRow("bottom strip") << Before::NewGame << QPoint(300, 526) << 0;
+  QTest::newRow("right border line") << Before::NewGame << QPoint(511, 300) << 0;
+  QTest::newRow("full column") << Before::FullColumn1 << kHole11 << 0;
+  QTest::newRow("computer's side to move") << Before::Player1Computer << kHole11 << 0;
+  QTest::newRow("511 wide: border inside column 7") << Before::Width511 << QPoint(510, 300) << 7;
+  QTest::newRow("513 wide: border column") << Before::Width513 << QPoint(512, 300) << 0;
+  QTest::newRow("513 wide: strip") << Before::Width513 << QPoint(511, 300) << 0;
+}
+
+void PlayTest::boardClicks() {
+  QFETCH(Before, before);
+  QFETCH(QPoint, at);
+  QFETCH(int, column);
+  Game1 program;
+  RecordingForm& f = *program.form1;
+  if (before != Before::Nothing) f.btnNeuClick();
+  if (before == Before::FullColumn1) {
+    for (int row = 1; row <= 7; ++row) f.SetCell(1, row, row % 2 == 0 ? 1 : -1);
+  }
+  if (before == Before::Player1Computer) f.box1->click();
+  if (before == Before::Width511) f.resize(635, 571);
+  if (before == Before::Width513) f.resize(637, 571);
+  const int discsBefore = Discs(f.State());
+  SoundJournal journal;
+  ClickBoard(f, at.x(), at.y());
+  QVERIFY(!f.State().Busy && !f.MoveOrWipeRunning());
+  if (column == 0) {
+    QCOMPARE(Discs(f.State()), discsBefore);
+    QCOMPARE(f.State().Player, 1);
+    QVERIFY(journal.lines.isEmpty());
+    return;
+  }
+  QCOMPARE(f.State().GetCell(column, 7), 1);
+  QCOMPARE(Discs(f.State()), discsBefore + 1);
+  QCOMPARE(f.State().Player, -1);
+  QCOMPARE(f.Panel2->palette().color(QPalette::Window), QColor(255, 255, 0));
+  QCOMPARE(journal.Count("MP1 open Fallen.WAV"), 1);
+}
+
+void PlayTest::doubleClickDropsOneDisc() {
+  Game1 program;
+  RecordingForm& f = *program.form1;
+  f.btnNeuClick();
+  QTest::mouseMove(f.Image1, kHole11);
+  // What a fast double click delivers: press, release, press, double click, release.
+  const auto send = [&](QEvent::Type type) {
+    QMouseEvent e(type, QPointF(kHole11), f.Image1->mapToGlobal(QPointF(kHole11)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(f.Image1, &e);
+  };
+  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    send(type);
+  }
+  QCOMPARE(Discs(f.State()), 1);
+  // A press on the board that is released outside it is no click either.
+  QTest::mousePress(f.Image1, Qt::LeftButton, {}, HoleOf(2));
+  QTest::mouseRelease(f.Image1, Qt::LeftButton, {}, QPoint(-5, 700));
+  QCOMPARE(Discs(f.State()), 1);
+}
+
+enum class Running { HumanFall, ComputerButtonFall, Wipe, ComputerMovePause };
+enum class Input { NewGame, ComputerButton, BoardClick, UntickAndClick };
+
+void PlayTest::noSecondActionInsideARunningOne_data() {
+  QTest::addColumn<Running>("running");
+  QTest::addColumn<Input>("input");
+  QTest::newRow("Neues Spiel during a fall") << Running::HumanFall << Input::NewGame;
+  QTest::newRow("Computer during a human's fall") << Running::HumanFall << Input::ComputerButton;
+  QTest::newRow("board click during a human's fall") << Running::HumanFall << Input::BoardClick;
+  QTest::newRow("board click during Computer's fall")
+      << Running::ComputerButtonFall << Input::BoardClick;
+  QTest::newRow("Neues Spiel during Computer's fall")
+      << Running::ComputerButtonFall << Input::NewGame;
+  QTest::newRow("Computer during a wipe") << Running::Wipe << Input::ComputerButton;
+  QTest::newRow("board click during a wipe") << Running::Wipe << Input::BoardClick;
+  QTest::newRow("untick and click in the computer's pause")
+      << Running::ComputerMovePause << Input::UntickAndClick;
+}
+
+void PlayTest::noSecondActionInsideARunningOne() {
+  QFETCH(Running, running);
+  QFETCH(Input, input);
+  Game1 program;
+  RecordingForm& f = *program.form1;
+  f.btnNeuClick();
+  if (running == Running::Wipe) ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
+  SoundJournal journal;
+  bool ran = false;
+  f.duringEvents = [&] {
+    ran = true;
+    QVERIFY(f.MoveOrWipeRunning());
+    switch (input) {
+      case Input::NewGame:
+        QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+        break;
+      case Input::ComputerButton:
+        QTest::mouseClick(f.btnAutomatik, Qt::LeftButton);
+        break;
+      case Input::BoardClick:
+        ClickBoard(f, HoleOf(2).x(), HoleOf(2).y());
+        break;
+      case Input::UntickAndClick:
+        QTest::mouseClick(f.box1, Qt::LeftButton);
+        ClickBoard(f, HoleOf(2).x(), HoleOf(2).y());
+        break;
+    }
+  };
+  switch (running) {
+    case Running::HumanFall:
+      ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
+      break;
+    case Running::ComputerButtonFall:
+      QTest::mouseClick(f.btnAutomatik, Qt::LeftButton);
+      break;
+    case Running::Wipe:
+      QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+      break;
+    case Running::ComputerMovePause:
+      f.box1->click();
+      f.ComputerMove();
+      break;
+  }
+  QVERIFY(ran);
+  QVERIFY(!f.MoveOrWipeRunning() && !f.State().Busy);
+  if (running == Running::Wipe) {
+    QCOMPARE(Discs(f.State()), 0);
+    QCOMPARE(f.State().Player, -1);
+    QVERIFY(journal.lines.isEmpty());
+  } else {
+    QCOMPARE(Discs(f.State()), 1);
+    QCOMPARE(f.State().Player, -1);
+    QCOMPARE(journal.Count("MP1 open Fallen.WAV"), 1);
+  }
+}
+
+void PlayTest::winMessageAndClicksAfterIt() {
+  Game1 program;
+  RecordingForm& f = *program.form1;
+  BoxWatcher boxes;
+  f.btnNeuClick();
+  // Player 2 to move with three in column 1.
+  for (int row : {5, 6, 7}) f.SetCell(1, row, -1);
+  for (int col : {2, 3, 4}) f.SetCell(col, 7, 1);
+  f.State().Player = -1;
+  f.State().ShowPlayer();
+  ClickBoard(f, kHole11.x(), kHole11.y());
+  QCOMPARE(boxes.boxes.size(), size_t{1});
+  QCOMPARE(boxes.boxes[0].text, QStringLiteral("Spieler 2 hat gewonnen"));
+  QCOMPARE(boxes.boxes[0].title, QStringLiteral("Plumpsel"));
+  QCOMPARE(boxes.boxes[0].icon, QMessageBox::NoIcon);
+  QVERIFY(!f.btnAutomatik->isEnabled());
+  QCOMPARE(f.State().Player, -1);
+  QCOMPARE(f.Panel2->palette().color(QPalette::Window), QColor(255, 255, 0));
+  // Clicks reach DropDisc, which refuses them.
+  SoundJournal journal;
+  ClickBoard(f, HoleOf(6).x(), HoleOf(6).y());
+  QCOMPARE(f.State().GetCell(6, 7), 0);
+  QVERIFY(journal.lines.isEmpty());
+  // The winner opens the next game.
+  f.btnNeuClick();
+  ClickBoard(f, HoleOf(6).x(), HoleOf(6).y());
+  QCOMPARE(f.State().GetCell(6, 7), -1);
+}
+
+void PlayTest::missingFallingSoundIsReported() {
+  Game1 program;
+  RecordingForm& f = *program.form1;
+  BoxWatcher boxes;
+  f.btnNeuClick();
+  QVERIFY(program.folder.Remove("Fallen.WAV"));
+  SoundJournal journal;
+  const int cellsBefore = static_cast<int>(f.cells.size());
+  ClickBoard(f, kHole11.x(), kHole11.y());
+  QVERIFY(RunUntil([&] { return !boxes.boxes.empty(); }));
+  const QString error = journal.lines.filter("MP1 error ").value(0).mid(10);
+  QVERIFY(!error.isEmpty());
+  QCOMPARE(boxes.boxes[0].text, ErrorReportText(error));
+  QVERIFY(boxes.boxes[0].text.endsWith('.'));
+  QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+  QCOMPARE(boxes.boxes[0].title, QStringLiteral("Plumpsel"));
+  QCOMPARE(static_cast<int>(f.cells.size()), cellsBefore);
+  QCOMPARE(Discs(f.State()), 0);
+  QCOMPARE(f.State().Player, 1);
+  QCOMPARE(f.Panel2->palette().color(QPalette::Window), QColor(255, 0, 0));
+  QVERIFY(!f.State().Busy && !f.MoveOrWipeRunning());
+  // The file back in place, the next click is taken.
+  QVERIFY(program.folder.Restore("Fallen.WAV"));
+  ClickBoard(f, kHole11.x(), kHole11.y());
+  QCOMPARE(f.State().GetCell(1, 7), 1);
+}
+
+void PlayTest::soundsAskedFor() {
+  SoundJournal journal;
+  Game1 program;
+  RecordingForm& f = *program.form1;
+  const QString start = program.folder.Path("Start.wav");
+  QCOMPARE(Opened(journal.lines),
+           QStringList({"MP1 open " + start, "MP1 play", "MP2 open Start.mid"}));
+  f.btnNeuClick();
+  ClickBoard(f, HoleOf(1).x(), HoleOf(1).y());
+  for (int i = 0; i < 7; ++i) ClickBoard(f, HoleOf(3).x(), HoleOf(3).y());  // the 8th is refused
+  QCOMPARE(Opened(journal.lines).mid(3).count("MP1 open Fallen.WAV"), 8);
+  QCOMPARE(Opened(journal.lines).mid(3).count("MP1 play"), 8);
+  QCOMPARE(journal.lines.filter("MP2 play").size(), 0);
+  QTest::mouseClick(f.cbxMusik, Qt::LeftButton);
+  QTest::mouseClick(f.cbxMusik, Qt::LeftButton);
+  QCOMPARE(journal.lines.mid(journal.lines.size() - 2), QStringList({"MP2 play", "MP2 stop"}));
+}
+
+// The real pauses: every row of the fall is on screen at a paint, in order.
+void PlayTest::realFallReachesTheScreen() {
+  SetPauseScale(1);
+  Game1 program;
+  RecordingForm& f = *program.form1;
+  f.btnNeuClick();
+  QList<int> shownRows;
+  f.Image1->onPaint = [&](const QImage& shown) {
+    for (int row = 1; row <= 7; ++row) {
+      if (shown.pixel(3 * 73 + 36, (row - 1) * 75 + 37) == qRgb(255, 0, 0)) {
+        if (shownRows.isEmpty() || shownRows.back() != row) shownRows << row;
+      }
+    }
+  };
+  f.pauses.clear();
+  QElapsedTimer clock;
+  clock.start();
+  ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
+  const qint64 took = clock.elapsed();
+  RunUntil([&] { return shownRows.contains(7); });
+  f.Image1->onPaint = nullptr;
+  QCOMPARE(f.pauses, std::vector<int>(6, 35));
+  QVERIFY(took >= 6 * 35);
+  QCOMPARE(shownRows, QList<int>({1, 2, 3, 4, 5, 6, 7}));
+}
+
+PLUMPSEL_UI_TEST_MAIN(PlayTest)
+#include "PlayTest.moc"

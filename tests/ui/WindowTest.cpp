@@ -1,0 +1,292 @@
+// The two windows as built: layout, colours, captions, states, tab order, focus, resizing, and
+// the ratings window's behaviour.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "UiTest.h"
+
+using namespace plumpsel;
+using namespace plumpsel::ui;
+using namespace plumpsel::ui::test;
+
+namespace {
+
+struct Placed {
+  const char* name;
+  QWidget* widget;
+  QWidget* parent;
+  QRect atStart;      // client 636 x 571
+  QRect afterResize;  // client 800 x 700
+};
+
+std::vector<Placed> MainWindowTable(TForm1& f) {
+  return {
+      {"Panel1", f.Panel1, &f, {0, 0, 514, 530}, {0, 0, 678, 659}},
+      {"Image1", f.Image1, f.Panel1, {1, 1, 512, 528}, {1, 1, 676, 657}},
+      {"Panel2", f.Panel2, &f, {0, 530, 636, 41}, {0, 659, 800, 41}},
+      {"btnEnde", f.btnEnde, f.Panel2, {540, 8, 75, 25}, {704, 8, 75, 25}},
+      {"btnAutomatik", f.btnAutomatik, f.Panel2, {88, 8, 75, 25}, {88, 8, 75, 25}},
+      {"btnNeu", f.btnNeu, f.Panel2, {8, 8, 75, 25}, {8, 8, 75, 25}},
+      {"Button1", f.Button1, f.Panel2, {168, 8, 75, 25}, {168, 8, 75, 25}},
+      {"Panel3", f.Panel3, &f, {514, 0, 122, 530}, {678, 0, 122, 659}},
+      {"cbxMusik", f.cbxMusik, f.Panel3, {15, 16, 95, 17}, {15, 16, 95, 17}},
+      {"box1", f.box1, f.Panel3, {15, 40, 95, 17}, {15, 40, 95, 17}},
+      {"box2", f.box2, f.Panel3, {15, 64, 95, 17}, {15, 64, 95, 17}},
+      {"MP1", f.MP1, f.Panel3, {88, 488, 29, 30}, {88, 488, 29, 30}},
+      {"MP2", f.MP2, f.Panel3, {48, 488, 29, 30}, {48, 488, 29, 30}},
+  };
+}
+
+QColor Back(QWidget* w) {
+  return w->palette().color(QPalette::Window);
+}
+
+// The keyboard focus order through the controls that can take focus now.
+QStringList FocusOrder(QWidget* window, const QList<QPair<QWidget*, QString>>& names) {
+  QStringList order;
+  QWidget* w = window;
+  for (int i = 0; i < 40; ++i) {
+    w = w->nextInFocusChain();
+    if (w == window) break;
+    if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    for (const auto& [widget, name] : names) {
+      if (widget == w || widget->focusProxy() == w) order << name;
+    }
+  }
+  return order;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { SetPauseScale(0); }
+  void mainWindowLayout();
+  void mainWindowLooks();
+  void focusAndTabOrder();
+  void bewertungenShowsOneWindow();
+  void endeClosesTheProgram();
+  void ratingsWindowLayout();
+  void ratingsLogLines();
+  void ratingsWindowEscapeAndFocus();
+  void ratingsWindowClosesToHidden();
+};
+
+void WindowTest::mainWindowLayout() {
+  Program<> program;
+  TForm1& f = *program.form1;
+  QCOMPARE(f.geometry(), QRect(281, 113, 636, 571));
+  QCOMPARE(f.frameGeometry().topLeft(), QPoint(281, 113));
+  QCOMPARE(f.minimumSize(), QSize(0, 0));
+  for (const Placed& p : MainWindowTable(f)) {
+    QVERIFY2(p.widget->parentWidget() == p.parent, p.name);
+    QVERIFY2(p.widget->geometry() == p.atStart, p.name);
+  }
+  f.resize(800, 700);
+  for (const Placed& p : MainWindowTable(f))
+    QVERIFY2(p.widget->geometry() == p.afterResize, p.name);
+  // Narrower than 339 pixels "Ende" overlaps "Bewertungen"; nothing refuses the size.
+  f.resize(300, 100);
+  QCOMPARE(f.btnEnde->x(), 300 - 21 - 75);
+  QCOMPARE(f.Image1->size(), QSize(176, 57));
+  f.resize(0, 0);
+  QCOMPARE(f.Image1->size(), QSize(0, 0));
+}
+
+void WindowTest::mainWindowLooks() {
+  Program<> program;
+  TForm1& f = *program.form1;
+  QCOMPARE(f.windowTitle(), QStringLiteral("Plumpsel"));
+  QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Plumpsel"));
+  const QList<QSize> iconSizes = f.windowIcon().availableSizes();
+  QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
+  QCOMPARE(f.font().family(), QStringLiteral("DejaVu Sans"));
+  QCOMPARE(f.font().pixelSize(), 11);
+
+  struct Button {
+    QPushButton* button;
+    const char* caption;
+    bool enabled;
+  };
+  for (const Button& b : {Button{f.btnEnde, "Ende", true},
+                          {f.btnAutomatik, "Computer", false},
+                          {f.btnNeu, "Neues Spiel", true},
+                          {f.Button1, "Bewertungen", true}}) {
+    QCOMPARE(b.button->text(), QString::fromUtf8(b.caption));
+    QCOMPARE(b.button->isEnabled(), b.enabled);
+    QVERIFY(b.button->autoDefault());
+  }
+  struct Box {
+    QCheckBox* box;
+    const char* caption;
+    QColor back;
+    bool enabled;
+  };
+  for (const Box& b : {Box{f.cbxMusik, "Musik", Qt::black, true},
+                       {f.box1, "Spieler 1", QColor(255, 0, 0), false},
+                       {f.box2, "Spieler 2", QColor(255, 255, 0), false}}) {
+    QCOMPARE(b.box->text(), QString::fromUtf8(b.caption));
+    QCOMPARE(Back(b.box), b.back);
+    QCOMPARE(b.box->isEnabled(), b.enabled);
+    QVERIFY(!b.box->isChecked());
+  }
+  QCOMPARE(f.cbxMusik->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+  QCOMPARE(Back(f.Panel3), QColor(0, 0, 255));
+  QCOMPARE(Back(f.Panel2), QColor(255, 0, 0));
+  QVERIFY(f.MP1->isHidden() && f.MP2->isHidden());
+  QVERIFY(!f.Image1->TitlePicture().isNull());
+
+  // What reaches the screen: the title picture unscaled from the top-left corner, the panels.
+  const QImage shot = f.grab().toImage();
+  const QImage title = f.Image1->TitlePicture();
+  QCOMPARE(shot.pixelColor(1 + 100, 1 + 200), title.pixelColor(100, 200));
+  QCOMPARE(shot.pixelColor(600, 300), QColor(0, 0, 255));
+  QCOMPARE(shot.pixelColor(400, 560), QColor(255, 0, 0));
+}
+
+void WindowTest::focusAndTabOrder() {
+  Program<> program;
+  TForm1& f = *program.form1;
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  QCOMPARE(QApplication::focusWidget(), f.btnEnde);
+  const QList<QPair<QWidget*, QString>> names = {{f.btnEnde, "Ende"},
+                                                 {f.btnAutomatik, "Computer"},
+                                                 {f.btnNeu, "Neues Spiel"},
+                                                 {f.Button1, "Bewertungen"},
+                                                 {f.box1, "Spieler 1"},
+                                                 {f.box2, "Spieler 2"},
+                                                 {f.MP1, "MP1"},
+                                                 {f.MP2, "MP2"},
+                                                 {f.cbxMusik, "Musik"}};
+  QCOMPARE(FocusOrder(&f, names), QStringList({"Ende", "Neues Spiel", "Bewertungen", "Musik"}));
+  f.btnNeuClick();
+  QCOMPARE(FocusOrder(&f, names), QStringList({"Ende", "Computer", "Neues Spiel", "Bewertungen",
+                                               "Spieler 1", "Spieler 2", "Musik"}));
+  // Enter clicks the focused button like Space does.
+  f.Button1->setFocus();
+  QTest::keyClick(f.Button1, Qt::Key_Return);
+  QVERIFY(program.form2->isVisible());
+}
+
+void WindowTest::bewertungenShowsOneWindow() {
+  Program<> program;
+  QTest::mouseClick(program.form1->Button1, Qt::LeftButton);
+  QTest::mouseClick(program.form1->Button1, Qt::LeftButton);
+  QVERIFY(program.form2->isVisible());
+  int shown = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    shown += qobject_cast<TForm2*>(w) != nullptr && w->isVisible() ? 1 : 0;
+  }
+  QCOMPARE(shown, 1);
+}
+
+void WindowTest::endeClosesTheProgram() {
+  Program<> program;
+  QTest::mouseClick(program.form1->Button1, Qt::LeftButton);
+  // The loop that "Ende" ends is the program's; here a local one stands in for it.
+  QTimer::singleShot(0, program.form1->btnEnde, [&] { program.form1->btnEnde->click(); });
+  QCOMPARE(QCoreApplication::exec(), 0);
+  QVERIFY(!program.form1->isVisible());
+}
+
+void WindowTest::ratingsWindowLayout() {
+  TForm2 f;
+  QCOMPARE(f.windowTitle(), QStringLiteral("Bewertungen"));
+  QCOMPARE(f.geometry(), QRect(629, 164, 475, 574));
+  QVERIFY(f.isHidden());
+  QCOMPARE(f.Panel1->geometry(), QRect(0, 533, 475, 41));
+  QCOMPARE(f.Panel2->geometry(), QRect(0, 0, 475, 533));
+  QCOMPARE(f.Memo1->geometry(), QRect(1, 1, 473, 531));
+  QCOMPARE(f.btnLoe->geometry(), QRect(8, 8, 75, 25));
+  QCOMPARE(f.Button1->geometry(), QRect(392, 8, 75, 25));
+  QCOMPARE(f.btnLoe->text(), QStringLiteral("Löschen"));
+  QCOMPARE(f.Button1->text(), QStringLiteral("Schließen"));
+  QCOMPARE(f.Memo1->font().family(), QStringLiteral("DejaVu Sans Mono"));
+  QCOMPARE(f.Memo1->font().pixelSize(), 12);
+  QVERIFY(!f.Memo1->isReadOnly());
+  QCOMPARE(f.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QCOMPARE(f.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  f.show();
+  f.resize(600, 300);
+  QCOMPARE(f.Button1->geometry(), QRect(517, 8, 75, 25));
+  QCOMPARE(f.Memo1->geometry(), QRect(1, 1, 598, 257));
+}
+
+void WindowTest::ratingsLogLines() {
+  TForm2 f;
+  QCOMPARE(f.Lines(), QStringList({""}));
+  f.AppendLine("a");
+  f.AppendLine("b");
+  QCOMPARE(f.Lines(), QStringList({"", "a", "b"}));
+  f.btnLoeClick();
+  QCOMPARE(f.Lines(), QStringList());
+  f.btnLoeClick();
+  QCOMPARE(f.Lines(), QStringList());
+  f.AppendLine("c");
+  f.AppendLine("");
+  QCOMPARE(f.Lines(), QStringList({"c", ""}));
+  // Typed text is a line like any other.
+  f.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(f.Memo1, "x");
+  f.AppendLine("d");
+  QCOMPARE(f.Lines(), QStringList({"c", "x", "d"}));
+
+  // The view follows the newest line while it is at the bottom, and stays where the reader
+  // scrolled to otherwise.
+  f.show();
+  for (int i = 0; i < 200; ++i) f.AppendLine(QString::number(i));
+  QScrollBar* bar = f.Memo1->verticalScrollBar();
+  QCOMPARE(bar->value(), bar->maximum());
+  bar->setValue(0);
+  f.AppendLine("more");
+  QCOMPARE(bar->value(), 0);
+}
+
+void WindowTest::ratingsWindowEscapeAndFocus() {
+  TForm2 f;
+  f.show();
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  QCOMPARE(f.focusWidget(), f.btnLoe);
+  QTest::keyClick(&f, Qt::Key_Escape);  // to the focused "Löschen"
+  QVERIFY(f.isHidden());
+
+  f.show();
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  f.Memo1->setFocus();
+  QTest::keyClick(f.Memo1, Qt::Key_Escape);
+  QVERIFY(f.isVisible());
+  f.hide();
+  f.show();  // later activations come back to the control that had the focus
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  QCOMPARE(f.focusWidget(), f.Memo1);
+  f.Button1->setFocus();
+  QTest::keyClick(f.Button1, Qt::Key_Escape);
+  QVERIFY(f.isHidden());
+}
+
+void WindowTest::ratingsWindowClosesToHidden() {
+  Program<> program;
+  TForm2& f = *program.form2;
+  program.form1->Button1Click();
+  f.AppendLine("kept");
+  QTest::mouseClick(f.Button1, Qt::LeftButton);
+  QVERIFY(f.isHidden());
+  f.AppendLine("while hidden");
+  f.show();
+  f.close();  // the close box does the same
+  QVERIFY(f.isHidden());
+  QVERIFY(program.form1->isVisible());
+  program.form1->Button1Click();
+  QCOMPARE(f.Lines(), QStringList({"", "kept", "while hidden"}));
+}
+
+PLUMPSEL_UI_TEST_MAIN(WindowTest)
+#include "WindowTest.moc"
