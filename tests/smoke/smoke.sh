@@ -14,6 +14,8 @@ cleanup() {
 }
 trap cleanup EXIT
 cp "$sounds"/* "$work"/
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # A display number nobody uses.
 for n in $(seq 90 190); do
