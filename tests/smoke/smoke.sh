@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The real program in a real X window: started in a folder holding its sounds, "Neues Spiel"
-# and a column clicked, the screen photographed and read, then ended with "Ende".
+# and a column clicked, the screen photographed and read, the computer set to play both sides
+# to the end of the game, then ended with "Ende".
 # Usage: smoke.sh <plumpsel executable> <sound folder> <folder for the screenshots>
 set -euo pipefail
 game=$1 sounds=$2 shots=$3
 mkdir -p "$shots"
+rm -f "$shots"/*.png
 work=$(mktemp -d)
 xpid= gpid=
 cleanup() {
@@ -57,6 +59,23 @@ await 256 488 255,0,0   # the disc rests in row 7
 await 256 263 0,0,0     # and nowhere above
 await 400 560 255,255,0 # player 2 to move
 cp "$work/shot.png" "$shots/after-move.png"
+
+# Both sides to the computer: the game runs to its end with no further input.
+click 559 48            # "Spieler 1"
+click 559 72            # "Spieler 2"
+box=
+for _ in $(seq 240); do
+  ids=$(xdotool search --onlyvisible --name '^Plumpsel$' 2>/dev/null || true)
+  [ "$(echo "$ids" | grep -c .)" -ge 2 ] && { box=$(echo "$ids" | tail -n 1); break; }
+  sleep 0.25
+done
+[ -n "$box" ] || { echo "no end-of-game message after 60 s" >&2; import -window root "$shots/failed.png"; exit 1; }
+import -window root "$shots/game-over.png"
+xdotool windowfocus --sync "$box" key Return
+for _ in $(seq 40); do
+  [ "$(xdotool search --onlyvisible --name '^Plumpsel$' | grep -c .)" -eq 1 ] && break
+  sleep 0.25
+done
 
 click 577 550           # "Ende"
 status=0
