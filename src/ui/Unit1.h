@@ -31,7 +31,7 @@ class TForm1 : public QWidget, public GameHost {
                   RandomSource random = ClockSeededRandom());
   ~TForm1() override;
 
-  /// The game state with its spec names (GameStarted, Busy, Board, Player, ...).
+  /// The game state: GameStarted, Busy, Board, Player and the rest.
   Game& State() { return game_; }
   const Game& State() const { return game_; }
   /// True while a move or a wipe is being carried out; input that would start another is ignored.

@@ -201,7 +201,11 @@ void PlayTest::noSecondActionInsideARunningOne() {
   Game1 program;
   RecordingForm& f = *program.form1;
   f.btnNeuClick();
-  if (running == Running::Wipe) ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
+  if (running == Running::Wipe) {
+    ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
+  } else {
+    f.SetCell(6, 7, -1);  // a disc a wipe would take away
+  }
   SoundJournal journal;
   bool ran = false;
   f.duringEvents = [&] {
@@ -245,7 +249,8 @@ void PlayTest::noSecondActionInsideARunningOne() {
     QCOMPARE(f.State().Player, -1);
     QVERIFY(journal.lines.isEmpty());
   } else {
-    QCOMPARE(Discs(f.State()), 1);
+    QCOMPARE(Discs(f.State()), 2);
+    QCOMPARE(f.State().GetCell(6, 7), -1);
     QCOMPARE(f.State().Player, -1);
     QCOMPARE(journal.Count("MP1 open Fallen.WAV"), 1);
   }
