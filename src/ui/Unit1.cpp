@@ -71,13 +71,20 @@ QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const 
 // Marks a move or a wipe as running for as long as it lives.
 class TForm1::ActionScope {
  public:
-  explicit ActionScope(TForm1& form) : form_(form) { ++form_.actionDepth_; }
-  ~ActionScope() { --form_.actionDepth_; }
+  ActionScope(TForm1& form, Action kind) : form_(form), kind_(kind) {
+    ++form_.actionDepth_;
+    if (form_.onAction) form_.onAction(kind_, true);
+  }
+  ~ActionScope() {
+    --form_.actionDepth_;
+    if (form_.onAction) form_.onAction(kind_, false);
+  }
   ActionScope(const ActionScope&) = delete;
   ActionScope& operator=(const ActionScope&) = delete;
 
  private:
   TForm1& form_;
+  Action kind_;
 };
 
 TForm1::TForm1(const QString& startSound, const QByteArray& titleJpeg, RandomSource random)
@@ -235,7 +242,7 @@ void TForm1::Button1Click() {
 
 void TForm1::btnNeuClick() {
   if (MoveOrWipeRunning()) return;
-  ActionScope action(*this);
+  ActionScope action(*this, Action::Wipe);
   if (!game_.GameStarted) {
     DrawBoard();
     box1->setEnabled(true);
@@ -255,7 +262,7 @@ void TForm1::btnNeuClick() {
 
 void TForm1::btnAutomatikClick() {
   if (MoveOrWipeRunning()) return;
-  ActionScope action(*this);
+  ActionScope action(*this, Action::Computer);
   game_.ComputerTurn();
 }
 
@@ -276,7 +283,7 @@ void TForm1::Image1Click() {
   const int column = game_.MouseX / cellWidth + 1;
   if (column < 1 || column > game_.Cols) return;
 
-  ActionScope action(*this);
+  ActionScope action(*this, Action::Move);
   struct BusyScope {
     Game& game;
     explicit BusyScope(Game& g) : game(g) { game.Busy = true; }
@@ -328,7 +335,7 @@ void TForm1::ComputerMove() {
   if (game_.HasFour() || game_.BoardFull()) return;
   if (!SideToMoveIsComputer()) return;
   if (MoveOrWipeRunning()) return;
-  ActionScope action(*this);
+  ActionScope action(*this, Action::ComputerMove);
   BusyCursor cursor;
   ProcessPendingEvents();
   Pause(250);

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "BoardImage.h"
 #include "Game.h"
@@ -36,6 +37,13 @@ class TForm1 : public QWidget, public GameHost {
   const Game& State() const { return game_; }
   /// True while a move or a wipe is being carried out; input that would start another is ignored.
   bool MoveOrWipeRunning() const { return actionDepth_ > 0; }
+
+  /// The actions that keep each other out: a board click's move, the wipe of "Neues Spiel", the
+  /// "Computer" button's move, and a computer move started from idle.
+  enum class Action { Move, Wipe, Computer, ComputerMove };
+  /// Told as an action begins (true) and ends (false), after its guards let it through; lets the
+  /// event-storm tests see what ran inside what. Empty in the game.
+  std::function<void(Action, bool begins)> onAction;
 
   // Controls, named as in the layout.
   QFrame* Panel1;
