@@ -38,15 +38,17 @@ bool DecodeInto(const unsigned char* data, unsigned long size, jpeg_decompress_s
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
+  // Straight into the layout of QImage::Format_RGB32 (0xffRRGGBB in native byte order), so the
+  // picture needs no second pass.
+  cinfo.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
   jpeg_start_decompress(&cinfo);
-  if (cinfo.output_components != 3) {
+  if (cinfo.output_components != 4) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
   const int width = static_cast<int>(cinfo.output_width);
   const int height = static_cast<int>(cinfo.output_height);
-  image = QImage(width, height, QImage::Format_RGB888);
+  image = QImage(width, height, QImage::Format_RGB32);
   if (image.isNull()) {
     jpeg_destroy_decompress(&cinfo);
     return false;
@@ -72,7 +74,7 @@ QImage DecodeJpeg(const QByteArray& bytes) {
                   static_cast<unsigned long>(bytes.size()), cinfo, err, image)) {
     return {};
   }
-  return image.convertToFormat(QImage::Format_RGB32);
+  return image;
 }
 
 QByteArray TitleJpeg() {
