@@ -6,12 +6,13 @@
 #   - the wall time of a 6-row fall against its 210 ms of pauses, and whether every row was seen;
 #   - CPU and memory while the computer plays both sides.
 # Usage: bench/measure.sh [BUILD_DIR]   (default: build; needs plumpsel, plumpsel_screenwatch and
-# plumpsel_bare_window built there)
+# plumpsel_bare_window built there; GAME=path/to/plumpsel measures another build of the game,
+# e.g. an installed one whose start sound is in place)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 runs=${RUNS:-7}
-game="$build/src/app/plumpsel"
+game="${GAME:-$build/src/app/plumpsel}"
 watch="$build/bench/window/plumpsel_screenwatch"
 bare="$build/bench/window/plumpsel_bare_window"
 for f in "$game" "$watch" "$bare"; do [ -x "$f" ] || { echo "not built: $f" >&2; exit 2; }; done
