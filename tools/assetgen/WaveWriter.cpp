@@ -1,4 +1,5 @@
 #include "WaveWriter.h"
+#include "LittleEndian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,18 +9,6 @@
 #include <string>
 
 namespace assetgen {
-namespace {
-
-void PutU16(std::string& out, unsigned v) {
-  out.push_back(static_cast<char>(v & 0xff));
-  out.push_back(static_cast<char>((v >> 8) & 0xff));
-}
-void PutU32(std::string& out, std::uint32_t v) {
-  PutU16(out, v & 0xffff);
-  PutU16(out, v >> 16);
-}
-
-}  // namespace
 
 void WriteWave(const std::filesystem::path& file, const std::vector<double>& samples) {
   constexpr unsigned channels = 1, bitsPerSample = 16;

@@ -1,4 +1,5 @@
 #include "WindowIcon.h"
+#include "LittleEndian.h"
 
 #include <QColor>
 #include <QImage>
@@ -115,14 +116,6 @@ void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
   SavePng(image, file);
 }
 
-void PutU16(std::string& out, unsigned v) {
-  out.push_back(static_cast<char>(v & 0xff));
-  out.push_back(static_cast<char>((v >> 8) & 0xff));
-}
-void PutU32(std::string& out, std::uint32_t v) {
-  PutU16(out, v & 0xffff);
-  PutU16(out, v >> 16);
-}
 
 // One ICO image in the classic form: a BMP header with doubled height, the 16-colour table, the
 // 4-bit colour rows and the 1-bit transparency mask, both bottom-up, rows padded to 4 bytes.
