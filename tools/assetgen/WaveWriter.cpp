@@ -1,5 +1,4 @@
 #include "WaveWriter.h"
-#include "LittleEndian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+
+#include "LittleEndian.h"
 
 namespace assetgen {
 

@@ -1,5 +1,4 @@
 #include "WindowIcon.h"
-#include "LittleEndian.h"
 
 #include <QColor>
 #include <QImage>
@@ -12,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "LittleEndian.h"
 
 namespace assetgen {
 namespace {
@@ -115,7 +116,6 @@ void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
   }
   SavePng(image, file);
 }
-
 
 // One ICO image in the classic form: a BMP header with doubled height, the 16-colour table, the
 // 4-bit colour rows and the 1-bit transparency mask, both bottom-up, rows padded to 4 bytes.
