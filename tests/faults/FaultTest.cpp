@@ -1,0 +1,365 @@
+// The fault table, tried on the real windows: damaged sound files, no sound output, a damaged
+// title picture, a window shrunk to nothing; and closing the main window while the music plays.
+// For each fault: the program starts or goes on, the user sees exactly the expected message (or
+// none), a move that failed leaves the game as it was, and a later move works.
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <cstdio>
+
+#include "MediaPlayer.h"
+#include "Settle.h"
+#include "UiTest.h"
+
+using namespace plumpsel;
+using namespace plumpsel::ui;
+using namespace plumpsel::ui::test;
+
+namespace {
+
+enum class Damage { Missing, Empty, Text, Truncated, Unreadable, Folder };
+
+// Puts the damage in place of the named file of the folder.
+bool Inflict(const SoundFolder& folder, const QString& name, Damage damage) {
+  const QString path = folder.Path(name);
+  QFile file(path);
+  switch (damage) {
+    case Damage::Missing:
+      return file.remove();
+    case Damage::Empty:
+      return file.resize(0);
+    case Damage::Text:
+      return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+             file.write("Dies ist keine Klangdatei.\n") > 0;
+    case Damage::Truncated:
+      return file.resize(file.size() / 2);
+    case Damage::Unreadable:
+      return file.setPermissions({});
+    case Damage::Folder:
+      return file.remove() && QDir(folder.Path({})).mkdir(name);
+  }
+  return false;
+}
+
+// Puts the good file back, whatever stands in its place.
+bool Repair(const SoundFolder& folder, const QString& name) {
+  const QString path = folder.Path(name);
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  if (QFileInfo(path).isDir()) QDir(path).removeRecursively();
+  QFile::remove(path);
+  return folder.Restore(name);
+}
+
+QStringList Texts(const BoxWatcher& boxes, size_t from = 0) {
+  QStringList texts;
+  for (size_t i = from; i < boxes.boxes.size(); ++i) texts << boxes.boxes[i].text;
+  return texts;
+}
+
+// Board image points at the window's first size (cells 73 x 75): the hole of a column, row 4.
+QPoint HoleOf(int col) {
+  return {(col - 1) * 73 + 36, 3 * 75 + 37};
+}
+
+// The game as the user sees it, to tell that a failed move left it alone.
+struct Seen {
+  std::array<std::array<Cell, kMaxSize + 1>, kMaxSize + 1> board;
+  int player;
+  QColor panel;
+  bool operator==(const Seen&) const = default;
+};
+Seen Look(const TForm1& f) {
+  return {f.State().Board, f.State().Player, f.Panel2->palette().color(QPalette::Window)};
+}
+
+// Both windows, built with the given start sound folder and title picture, shown and at rest.
+struct Windows {
+  explicit Windows(const SoundFolder& folder, const QByteArray& title = TitleJpeg())
+      : form1(folder.Path("Start.wav"), title, SeededRandom(1)) {
+    form1.show();
+    if (!QTest::qWaitForWindowExposed(&form1)) qWarning("main window not exposed");
+    Settle(form1);
+  }
+  TForm1 form1;
+  TForm2 form2;
+};
+
+// Clicks and waits until the program has done everything the click brings.
+void Click(TForm1& f, QWidget* widget) {
+  QTest::mouseClick(widget, Qt::LeftButton);
+  Settle(f);
+}
+void ClickHole(TForm1& f, int col) {
+  // A pointer already standing at that spot of the screen would report no movement to a new
+  // window, which then clicks at its stored position instead.
+  QTest::mouseMove(f.Image1, QPoint(1, 1));
+  ClickBoard(f, HoleOf(col).x(), HoleOf(col).y());
+  Settle(f);
+}
+
+const QString kNoDevice = QStringLiteral("Kein MCI-Gerät geöffnet.");
+
+}  // namespace
+
+class FaultTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { SetPauseScale(0); }
+  void soundFile_data();
+  void soundFile();
+  void noSoundDevice();
+  void titlePicture_data();
+  void titlePicture();
+  void shrunkToNothing_data();
+  void shrunkToNothing();
+  void closeWhileMusicPlays();
+};
+
+void FaultTest::soundFile_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<Damage>("damage");
+  QTest::addColumn<QString>("message");  // what the user is shown; empty: nothing
+  const struct {
+    const char* file;
+    Damage damage;
+    const char* name;
+    const char* message;
+  } table[] = {
+      {"Start.wav", Damage::Missing, "missing", ""},
+      {"Start.wav", Damage::Empty, "empty", ""},
+      {"Start.wav", Damage::Text, "text", ""},
+      {"Start.wav", Damage::Truncated, "truncated", ""},
+      {"Start.wav", Damage::Unreadable, "mode 000", ""},
+      {"Start.wav", Damage::Folder, "a folder", ""},
+      {"Fallen.WAV", Damage::Missing, "missing", "Couldn't open Fallen.WAV."},
+      {"Fallen.WAV", Damage::Empty, "empty", "Couldn't read first 4 bytes of audio data."},
+      {"Fallen.WAV", Damage::Text, "text", "Unrecognized audio format."},
+      {"Fallen.WAV", Damage::Truncated, "truncated", ""},
+      {"Fallen.WAV", Damage::Unreadable, "mode 000", "Couldn't open Fallen.WAV."},
+      {"Fallen.WAV", Damage::Folder, "a folder", "Couldn't read first 4 bytes of audio data."},
+      {"Start.mid", Damage::Missing, "missing", "Couldn't open Start.mid."},
+      {"Start.mid", Damage::Empty, "empty", "Unbekannter Fehlercode."},
+      {"Start.mid", Damage::Text, "text", "Unbekannter Fehlercode."},
+      {"Start.mid", Damage::Truncated, "truncated", ""},
+      {"Start.mid", Damage::Unreadable, "mode 000", "Couldn't open Start.mid."},
+      {"Start.mid", Damage::Folder, "a folder", "Unbekannter Fehlercode."},
+  };
+  for (const auto& row : table) {
+    QTest::addRow("%s %s", row.file, row.name)
+        << QString(row.file) << row.damage << QString::fromUtf8(row.message);
+  }
+}
+
+void FaultTest::soundFile() {
+  QFETCH(QString, file);
+  QFETCH(Damage, damage);
+  QFETCH(QString, message);
+  if (damage == Damage::Unreadable && geteuid() == 0)
+    QSKIP("running as root, a file of mode 000 can still be read; the folder row covers it");
+  SoundFolder folder;
+  QVERIFY(Inflict(folder, file, damage));
+  BoxWatcher boxes;
+  Windows w(folder);
+  TForm1& f = w.form1;
+  // Only the music is opened where a message can be shown; a bad start sound is not reported.
+  QCOMPARE(Texts(boxes),
+           file == "Start.mid" && !message.isEmpty() ? QStringList{message} : QStringList{});
+  Click(f, f.btnNeu);
+  const Seen before = Look(f);
+  size_t seen = boxes.boxes.size();
+  ClickHole(f, 4);
+  if (file == "Fallen.WAV" && !message.isEmpty()) {
+    QCOMPARE(Texts(boxes, seen), QStringList{message});
+    QCOMPARE(boxes.boxes.back().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.boxes.back().title, QStringLiteral("Plumpsel"));
+    QVERIFY(Look(f) == before);
+    QVERIFY(!f.State().Busy && !f.MoveOrWipeRunning());
+    // The file back in place, the next click makes the move.
+    QVERIFY(Repair(folder, file));
+    seen = boxes.boxes.size();
+    ClickHole(f, 4);
+  }
+  QCOMPARE(Texts(boxes, seen), QStringList{});
+  QCOMPARE(f.State().GetCell(4, 7), 1);
+  QCOMPARE(f.State().Player, -1);
+  // "Musik" both ways: without its file each click is reported, and the box keeps its state.
+  const QString music = file == "Start.mid" && !message.isEmpty() ? kNoDevice : QString();
+  for (const bool checked : {true, false}) {
+    seen = boxes.boxes.size();
+    Click(f, f.cbxMusik);
+    QCOMPARE(f.cbxMusik->isChecked(), checked);
+    QCOMPARE(Texts(boxes, seen), music.isEmpty() ? QStringList{} : QStringList{music});
+  }
+  // The game goes on: the computer answers for player 2.
+  seen = boxes.boxes.size();
+  Click(f, f.btnAutomatik);
+  QCOMPARE(Discs(f.State()), 2);
+  QCOMPARE(Texts(boxes, seen), QStringList{});
+}
+
+// Run by its own test entry with a sound driver that cannot start: the game is silent but
+// fully playable, and the errors of the files are still reported.
+void FaultTest::noSoundDevice() {
+  if (qgetenv("SDL_AUDIODRIVER") == "dummy")
+    QSKIP("needs a sound driver that fails; the faults.noSoundDevice entry runs it");
+  SoundFolder folder;
+  BoxWatcher boxes;
+  Windows w(folder);
+  TForm1& f = w.form1;
+  QCOMPARE(Texts(boxes), QStringList{});
+  Click(f, f.btnNeu);
+  Click(f, f.cbxMusik);
+  for (int col : {1, 2, 1}) ClickHole(f, col);
+  Click(f, f.btnAutomatik);
+  QCOMPARE(Discs(f.State()), 4);
+  QCOMPARE(f.State().Player, 1);
+  QCOMPARE(Texts(boxes), QStringList{});
+  QVERIFY(folder.Remove("Fallen.WAV"));
+  const Seen before = Look(f);
+  ClickHole(f, 5);
+  QCOMPARE(Texts(boxes), QStringList{"Couldn't open Fallen.WAV."});
+  QVERIFY(Look(f) == before);
+}
+
+void FaultTest::titlePicture_data() {
+  QTest::addColumn<QByteArray>("picture");
+  const QByteArray good = TitleJpeg();
+  QByteArray flipped = good;
+  for (qsizetype i = flipped.size() / 3; i < flipped.size() - 2; i += 97)
+    flipped[i] = char(~flipped[i]);
+  QTest::newRow("empty") << QByteArray();
+  QTest::newRow("text") << QByteArray("Dies ist kein Bild.");
+  QTest::newRow("header only") << good.left(200);
+  QTest::newRow("cut in half") << good.left(good.size() / 2);
+  QTest::newRow("bits flipped in the scan data") << flipped;
+  QTest::newRow("no end marker") << good.left(good.size() - 2);
+}
+
+void FaultTest::titlePicture() {
+  QFETCH(QByteArray, picture);
+  SoundFolder folder;
+  BoxWatcher boxes;
+  Windows w(folder, picture);
+  TForm1& f = w.form1;
+  QVERIFY(f.isVisible());
+  QVERIFY(!f.Image1->HasBitmap());
+  ClickHole(f, 3);  // the title takes no clicks, whatever is left of it
+  QCOMPARE(Discs(f.State()), 0);
+  Click(f, f.btnNeu);
+  QVERIFY(f.Image1->HasBitmap());
+  ClickHole(f, 3);
+  QCOMPARE(f.State().GetCell(3, 7), 1);
+  QCOMPARE(Texts(boxes), QStringList{});
+}
+
+void FaultTest::shrunkToNothing_data() {
+  QTest::addColumn<bool>("gameUnderWay");
+  QTest::newRow("before the first game") << false;
+  QTest::newRow("game under way") << true;
+}
+
+void FaultTest::shrunkToNothing() {
+  QFETCH(bool, gameUnderWay);
+  SoundFolder folder;
+  BoxWatcher boxes;
+  Windows w(folder);
+  TForm1& f = w.form1;
+  const QSize size = f.size();
+  const QSize image = f.Image1->size();
+  if (gameUnderWay) {
+    Click(f, f.btnNeu);
+    for (int col : {2, 2, 5}) ClickHole(f, col);
+  }
+  const Seen before = Look(f);
+  f.resize(0, 0);
+  Settle(f);
+  // Clicks where the board was, and the buttons that draw on it, on a board of no size.
+  ClickHole(f, 4);
+  if (gameUnderWay) Click(f, f.btnAutomatik);
+  const int discs = Discs(f.State());
+  QCOMPARE(discs, gameUnderWay ? 4 : 0);
+  f.resize(size);
+  Settle(f);
+  QCOMPARE(f.Image1->size(), image);
+  QCOMPARE(Texts(boxes), QStringList{});
+  if (!gameUnderWay) {
+    QVERIFY(Look(f) == before);
+    QVERIFY(!f.Image1->HasBitmap());
+    QVERIFY(!f.Image1->TitlePicture().isNull());
+    Click(f, f.btnNeu);
+  }
+  // Every disc is drawn where it is stored, and the next move is taken.
+  for (int col = 1; col <= 7; ++col) {
+    for (int row = 1; row <= 7; ++row) {
+      const std::optional<Rgb> pixel =
+          f.Image1->Picture().Pixel((col - 1) * 73 + 36, (row - 1) * 75 + 37);
+      QVERIFY(pixel.has_value());
+      QVERIFY(*pixel == f.State().ColorOf(f.State().GetCell(col, row)));
+    }
+  }
+  const int player = f.State().Player;
+  ClickHole(f, 7);
+  QCOMPARE(f.State().GetCell(7, 7), player);
+  QCOMPARE(Discs(f.State()), discs + 1);
+}
+
+// The child's side of closeWhileMusicPlays: the real windows and loop, the music switched on,
+// then "Ende". Prints the journal, the moment of the close and the loop's result.
+int CloseWithMusic() {
+  SetPauseScale(0);
+  sound::SetJournal([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+  SoundFolder folder;
+  int result = -1;
+  QElapsedTimer clock;
+  {
+    Windows w(folder);
+    QTest::mouseClick(w.form1.cbxMusik, Qt::LeftButton);
+    QTimer::singleShot(0, [&] {
+      std::printf("closing\n");
+      clock.start();
+      QTest::mouseClick(w.form1.btnEnde, Qt::LeftButton);
+    });
+    std::fflush(stdout);
+    result = QApplication::exec();
+    std::printf("loop ended after %lld ms with %d\n", clock.elapsed(), result);
+  }
+  std::printf("windows gone\n");
+  sound::SetJournal({});
+  std::fflush(stdout);
+  return result;
+}
+
+void FaultTest::closeWhileMusicPlays() {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {"--close-with-music"});
+  QVERIFY(child.waitForFinished(60000));
+  const QStringList out = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+  QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(child.exitCode(), 0);
+  const qsizetype closing = out.indexOf("closing");
+  QVERIFY2(closing > 0 && out.indexOf("MP2 play") >= 0 && out.indexOf("MP2 play") < closing,
+           qPrintable(out.join('|')));
+  // The music was playing when "Ende" was clicked; it is closed with the windows.
+  QVERIFY(!out.mid(closing).contains("MP2 stop"));
+  const qsizetype ended = out.indexOf(QRegularExpression("loop ended after .*"));
+  QVERIFY(ended > closing);
+  QVERIFY(out.mid(ended).contains("MP2 close"));
+  QVERIFY(out.contains("windows gone"));
+  std::printf("close with music: %s\n", qPrintable(out[ended]));
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_NO_GLIB", "1");
+  Application app(argc, argv, QStringLiteral("Plumpsel"));
+  if (argc > 1 && QByteArray(argv[1]) == "--close-with-music") return CloseWithMusic();
+  FaultTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "FaultTest.moc"

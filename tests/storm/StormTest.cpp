@@ -1,0 +1,566 @@
+// The event storm: a seeded random run of user actions on the real windows, some of them fired
+// from inside a running fall, wipe or computer pause, with the game's invariants checked every
+// time the program has come to rest. And the long run: the computer against itself, game after
+// game, watching memory against the growth of the ratings log.
+//
+// PLUMPSEL_STORM_ACTIONS (default 20000) is the number of actions over all seeds,
+// PLUMPSEL_STORM_SEEDS (default "1,2,3,4") the seeds; a failing run prints its seed and actions,
+// and PLUMPSEL_STORM_SEEDS=<seed> replays just that one. PLUMPSEL_LONGRUN_GAMES (default 200).
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+#include <random>
+
+#include "MediaPlayer.h"
+#include "Settle.h"
+#include "UiTest.h"
+
+using namespace plumpsel;
+using namespace plumpsel::ui;
+using namespace plumpsel::ui::test;
+
+namespace {
+
+int EnvInt(const char* name, int fallback) {
+  bool ok = false;
+  const int value = qEnvironmentVariableIntValue(name, &ok);
+  return ok ? value : fallback;
+}
+
+QList<std::uint64_t> EnvSeeds() {
+  QList<std::uint64_t> seeds;
+  for (const QString& part : qEnvironmentVariable("PLUMPSEL_STORM_SEEDS", "1,2,3,4").split(',')) {
+    bool ok = false;
+    const std::uint64_t seed = part.trimmed().toULongLong(&ok);
+    if (ok) seeds << seed;
+  }
+  return seeds;
+}
+
+// The main window with everything the storm checks watched from outside the game's own guards:
+// the moves the sound was asked for, the actions that began and ended, pauses and moves that
+// would start while a running action hands out events, and every change that input handled
+// there makes to the board.
+class StormForm : public TForm1 {
+ public:
+  StormForm(const QString& startSound, const QByteArray& title, RandomSource random)
+      : TForm1(startSound, title, std::move(random)) {
+    onAction = [this](Action kind, bool begins) { OnAction(kind, begins); };
+    for (QCheckBox* box : {box1, box2}) {
+      // Connected after the window's own handler, so this runs once the handler has run.
+      connect(box, &QCheckBox::clicked, this, [this] {
+        if (!inTurn_) expectedComputer = !(box1->isChecked() && box2->isChecked());
+      });
+    }
+  }
+
+  QStringList violations;
+  std::function<void()> inject;  // input to hand in where a running action processes events
+  int accepted = 0;              // moves accepted since the last finished wipe
+  long totalAccepted = 0;
+  long gamesEnded = 0;
+  int depth = 0;  // actions running, as told by onAction
+  bool expectedComputer = false;
+
+  void Violation(const QString& what) {
+    if (!violations.contains(what)) violations << what;
+  }
+
+  void PlayFallingSound() override {
+    if (dispatching_ > 0) Violation("a move started inside a running action");
+    TForm1::PlayFallingSound();
+    ++accepted;
+    ++totalAccepted;
+  }
+  void Pause(int milliseconds) override {
+    if (dispatching_ > 0)
+      Violation(QString("a %1 ms pause ran inside a running action").arg(milliseconds));
+    TForm1::Pause(milliseconds);
+  }
+  void ProcessPendingEvents() override {
+    const auto board = State().Board;
+    const int player = State().Player;
+    ++dispatching_;
+    if (inject) inject();
+    TForm1::ProcessPendingEvents();
+    --dispatching_;
+    if (State().Board != board || State().Player != player)
+      Violation("input handled inside a running action changed the board or Player");
+  }
+  bool ComputerButtonEnabled() const override {
+    // The computer's action reads the state it will restore: the start of its turn.
+    const bool enabled = TForm1::ComputerButtonEnabled();
+    auto* self = const_cast<StormForm*>(this);
+    if (dispatching_ > 0) self->Violation("a computer turn started inside a running action");
+    if (enabled != expectedComputer)
+      self->Violation(QString("Computer found %1 at the start of a computer turn, expected %2")
+                          .arg(enabled)
+                          .arg(expectedComputer));
+    self->inTurn_ = true;
+    self->found_ = expectedComputer;
+    return enabled;
+  }
+  void ShowMessage(const std::string& text) override {
+    const Game& g = State();
+    const std::string expected =
+        g.BoardFull() ? "Unentschieden"
+        : g.HasFour() ? "Spieler " + std::to_string(g.Player == -1 ? 2 : 1) + " hat gewonnen"
+                      : "(no end of game)";
+    if (text != expected)
+      Violation(QString("end-of-game message \"%1\", expected \"%2\"")
+                    .arg(QString::fromStdString(text), QString::fromStdString(expected)));
+    ++gamesEnded;
+    if (!inTurn_) expectedComputer = false;
+    TForm1::ShowMessage(text);
+  }
+
+ private:
+  void OnAction(Action kind, bool begins) {
+    if (begins) {
+      if (depth > 0) Violation("an action began inside another");
+      ++depth;
+      if (kind == Action::Wipe && !State().GameStarted) expectedComputer = true;
+      return;
+    }
+    --depth;
+    if (kind == Action::Wipe) {
+      accepted = 0;
+      expectedComputer = !(box1->isChecked() && box2->isChecked());
+      if (Discs(State()) != 0) Violation("discs left on the board after the wipe");
+    }
+    if ((kind == Action::Computer || kind == Action::ComputerMove) && inTurn_) {
+      expectedComputer = found_;
+      inTurn_ = false;
+    }
+  }
+
+  int dispatching_ = 0;
+  bool inTurn_ = false;
+  bool found_ = false;
+};
+
+enum class Kind {
+  Click,
+  DoubleClick,
+  PressOutside,
+  NewGame,
+  Computer,
+  Ratings,
+  End,
+  Box1,
+  Box2,
+  Music,
+  Resize,
+  Escape,
+  Enter,
+  Clear,
+  Close
+};
+
+struct Step {
+  Kind kind;
+  int x = 0, y = 0;
+};
+
+QString Describe(const Step& s) {
+  static const char* names[] = {"click",       "double-click", "press-release-outside",
+                                "Neues Spiel", "Computer",     "Bewertungen",
+                                "Ende",        "Spieler 1",    "Spieler 2",
+                                "Musik",       "resize",       "Escape",
+                                "Enter",       "Löschen",      "Schließen"};
+  QString text = QString::fromUtf8(names[static_cast<int>(s.kind)]);
+  if (s.kind == Kind::Click || s.kind == Kind::DoubleClick || s.kind == Kind::PressOutside ||
+      s.kind == Kind::Resize)
+    text += QString(" %1,%2").arg(s.x).arg(s.y);
+  return text;
+}
+
+// The headless platform warns at every raise() and size hint; thousands of such lines would
+// bury what matters, so they are dropped for as long as this lives.
+class QuietPlatform {
+ public:
+  QuietPlatform() { previous_ = qInstallMessageHandler(&Filter); }
+  ~QuietPlatform() { qInstallMessageHandler(previous_); }
+  QuietPlatform(const QuietPlatform&) = delete;
+  QuietPlatform& operator=(const QuietPlatform&) = delete;
+
+ private:
+  static void Filter(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith("This plugin does not support")) return;
+    if (previous_ != nullptr) previous_(type, context, text);
+  }
+  static inline QtMessageHandler previous_ = nullptr;
+};
+
+// One seeded storm on a fresh pair of windows.
+class Storm {
+ public:
+  Storm(std::uint64_t seed, int actions) : seed_(seed), actions_(actions), rng_(seed), folder_() {
+    form_ = std::make_unique<StormForm>(folder_.Path("Start.wav"), TitleJpeg(), SeededRandom(seed));
+    form2_ = std::make_unique<TForm2>();
+    sound::SetJournal([this](const std::string& line) {
+      if (line == "MP1 open Fallen.WAV") ++fallingSounds_;
+    });
+    boxes_.onBox = [this](const SeenBox& box) {
+      if (box.icon == QMessageBox::Critical) form_->Violation("error report: " + box.text);
+    };
+    // "Ende" must not end the test: the main window's close is recorded and refused.
+    closeFilter_.onClose = [this] { ++closeRequests; };
+    form_->installEventFilter(&closeFilter_);
+    form_->show();
+    if (!QTest::qWaitForWindowExposed(form_.get())) qWarning("main window not exposed");
+    Settle(*form_);
+    form_->inject = [this] { Inject(); };
+  }
+  ~Storm() {
+    form_->inject = nullptr;
+    sound::SetJournal({});
+  }
+
+  int closeRequests = 0;
+  int injected = 0;
+
+  QString Summary() const {
+    return QString(
+               "seed %1: %2 actions (%3 inside a running action), %4 moves, %5 games ended, "
+               "%6 closes refused")
+        .arg(seed_)
+        .arg(done_)
+        .arg(injected)
+        .arg(form_->totalAccepted)
+        .arg(form_->gamesEnded)
+        .arg(closeRequests);
+  }
+
+  /// Runs every action; the empty string or the first violation with what reproduces it.
+  QString Run() {
+    while (done_ < actions_) {
+      Perform(Next());
+      if (!Settle(*form_)) form_->Violation("the program did not come to rest");
+      Check();
+      if (!form_->violations.isEmpty()) return Report();
+    }
+    return {};
+  }
+
+ private:
+  struct CloseFilter : QObject {
+    std::function<void()> onClose;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Close) {
+        onClose();
+        event->ignore();
+        return true;
+      }
+      return QObject::eventFilter(watched, event);
+    }
+  };
+
+  int Roll(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
+
+  Step Next() {
+    // Weights out of 100.
+    static const std::pair<Kind, int> weights[] = {
+        {Kind::Click, 38},   {Kind::DoubleClick, 5}, {Kind::PressOutside, 2}, {Kind::NewGame, 3},
+        {Kind::Computer, 8}, {Kind::Ratings, 3},     {Kind::End, 2},          {Kind::Box1, 8},
+        {Kind::Box2, 8},     {Kind::Music, 3},       {Kind::Resize, 4},       {Kind::Escape, 3},
+        {Kind::Enter, 3},    {Kind::Clear, 5},       {Kind::Close, 5}};
+    int roll = Roll(100);
+    Step step{Kind::Click};
+    for (const auto& [kind, weight] : weights) {
+      if (roll < weight) {
+        step.kind = kind;
+        break;
+      }
+      roll -= weight;
+    }
+    const int w = form_->Image1->width();
+    const int h = form_->Image1->height();
+    switch (step.kind) {
+      case Kind::Click:
+      case Kind::DoubleClick:
+      case Kind::PressOutside:
+        switch (Roll(8)) {
+          case 0:  // the border lines and just past them
+            step.x = std::array{0, w - 1, w}[static_cast<size_t>(Roll(3))];
+            step.y = Roll(std::max(1, h));
+            break;
+          case 1:
+            step.x = Roll(std::max(1, w));
+            step.y = std::array{0, h - 1, h}[static_cast<size_t>(Roll(3))];
+            break;
+          case 2:  // outside the picture
+            step.x = Roll(2) == 0 ? -1 - Roll(40) : w + Roll(40);
+            step.y = Roll(std::max(1, h + 40)) - 20;
+            break;
+          default:
+            step.x = Roll(std::max(1, w));
+            step.y = Roll(std::max(1, h));
+        }
+        break;
+      case Kind::Resize:
+        // Both extremes, and mostly sizes a user would pick: a board of a few thousand pixels
+        // a side costs its drawing time at every later step.
+        switch (Roll(10)) {
+          case 0:
+          case 1:
+          case 2:
+            step.x = step.y = 0;
+            break;
+          case 3:
+            step.x = step.y = 2000;
+            break;
+          case 4:
+          case 5:
+          case 6:
+            step.x = Roll(1001);
+            step.y = Roll(1001);
+            break;
+          default:
+            step.x = 636;
+            step.y = 571;
+        }
+        break;
+      default:
+        break;
+    }
+    return step;
+  }
+
+  // Hands the next action in where a running action processes events, now and then.
+  void Inject() {
+    if (injecting_ || done_ >= actions_ || Roll(100) >= 15) return;
+    injecting_ = true;
+    ++injected;
+    Perform(Next());
+    injecting_ = false;
+  }
+
+  void Perform(const Step& step) {
+    ++done_;
+    steps_ << (injecting_ ? "  inside: " : "") + Describe(step);
+    StormForm& f = *form_;
+    const QPoint at(step.x, step.y);
+    const auto click = [](QWidget* widget) {
+      if (widget->isVisible()) QTest::mouseClick(widget, Qt::LeftButton);
+    };
+    switch (step.kind) {
+      case Kind::Click:
+        ClickBoard(f, step.x, step.y);
+        break;
+      case Kind::DoubleClick: {
+        const long before = f.totalAccepted;
+        QTest::mouseMove(f.Image1, at);
+        QTest::mouseDClick(f.Image1, Qt::LeftButton, {}, at);
+        if (f.totalAccepted - before > 1) f.Violation("a double click dropped two discs");
+        break;
+      }
+      case Kind::PressOutside:
+        QTest::mousePress(f.Image1, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(f.Image1, Qt::LeftButton, {}, QPoint(-5, f.Image1->height() + 50));
+        break;
+      case Kind::NewGame:
+        click(f.btnNeu);
+        break;
+      case Kind::Computer:
+        click(f.btnAutomatik);
+        break;
+      case Kind::Ratings:
+        click(f.Button1);
+        break;
+      case Kind::End:
+        click(f.btnEnde);
+        break;
+      case Kind::Box1:
+        click(f.box1);
+        break;
+      case Kind::Box2:
+        click(f.box2);
+        break;
+      case Kind::Music:
+        click(f.cbxMusik);
+        break;
+      case Kind::Resize:
+        f.resize(step.x, step.y);
+        break;
+      case Kind::Escape:
+      case Kind::Enter: {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target != nullptr ? target : &f,
+                        step.kind == Kind::Escape ? Qt::Key_Escape : Qt::Key_Return);
+        break;
+      }
+      case Kind::Clear:
+        click(form2_->btnLoe);
+        break;
+      case Kind::Close:
+        click(form2_->Button1);
+        break;
+    }
+  }
+
+  void Check() {
+    StormForm& f = *form_;
+    const Game& g = f.State();
+    for (int col = 1; col <= g.Cols; ++col) {
+      // From the top: empty cells, then discs down to the bottom row.
+      int row = 1;
+      while (row <= g.Rows && g.GetCell(col, row) == 0) ++row;
+      for (; row <= g.Rows; ++row) {
+        if (g.GetCell(col, row) == 0)
+          f.Violation(QString("column %1 has a hole under a disc in row %2").arg(col).arg(row));
+      }
+    }
+    if (Discs(g) != f.accepted)
+      f.Violation(QString("%1 discs on the board, %2 moves accepted since the last Neues Spiel")
+                      .arg(Discs(g))
+                      .arg(f.accepted));
+    if (fallingSounds_ != f.totalAccepted)
+      f.Violation(
+          QString("%1 falling sounds for %2 moves").arg(fallingSounds_).arg(f.totalAccepted));
+    if (g.Player != 1 && g.Player != -1) f.Violation(QString("Player is %1").arg(g.Player));
+    const QColor panel = f.Panel2->palette().color(QPalette::Window);
+    if (panel != (g.Player == 1 ? QColor(255, 0, 0) : QColor(255, 255, 0)))
+      f.Violation("Panel2 shows " + panel.name() + QString(" for Player %1").arg(g.Player));
+    if (f.btnAutomatik->isEnabled() != f.expectedComputer)
+      f.Violation(QString("Computer is %1, expected %2")
+                      .arg(f.btnAutomatik->isEnabled() ? "enabled" : "disabled",
+                           f.expectedComputer ? "enabled" : "disabled"));
+    if (g.Busy || f.MoveOrWipeRunning() || f.depth != 0)
+      f.Violation("an action is still marked as running at rest");
+    if (!g.GameStarted && (f.Image1->HasBitmap() || Discs(g) != 0))
+      f.Violation("the board left the title picture before the first game");
+  }
+
+  QString Report() const {
+    QString text = QString("storm seed %1 failed after %2 actions: %3\n")
+                       .arg(seed_)
+                       .arg(done_)
+                       .arg(form_->violations.join("; "));
+    text += QString("replay with PLUMPSEL_STORM_SEEDS=%1 PLUMPSEL_STORM_ACTIONS=%2; actions:\n")
+                .arg(seed_)
+                .arg(done_);
+    for (int i = 0; i < steps_.size(); ++i) text += QString("%1 %2\n").arg(i + 1).arg(steps_[i]);
+    return text;
+  }
+
+  std::uint64_t seed_;
+  int actions_;
+  int done_ = 0;
+  bool injecting_ = false;
+  std::mt19937_64 rng_;
+  SoundFolder folder_;
+  BoxWatcher boxes_;
+  CloseFilter closeFilter_;
+  long fallingSounds_ = 0;
+  QStringList steps_;
+  std::unique_ptr<StormForm> form_;
+  std::unique_ptr<TForm2> form2_;
+};
+
+}  // namespace
+
+class StormTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { SetPauseScale(0); }
+  void storm();
+  void longRun();
+};
+
+void StormTest::storm() {
+  QuietPlatform quiet;
+  const QList<std::uint64_t> seeds = EnvSeeds();
+  QVERIFY(!seeds.isEmpty());
+  const int total = EnvInt("PLUMPSEL_STORM_ACTIONS", 20000);
+  QElapsedTimer clock;
+  clock.start();
+  int closes = 0;
+  for (int i = 0; i < seeds.size(); ++i) {
+    // The actions are shared out over the seeds; the first ones take the remainder.
+    const int actions = total / static_cast<int>(seeds.size()) +
+                        (i < total % static_cast<int>(seeds.size()) ? 1 : 0);
+    Storm storm(seeds[i], actions);
+    const QString failure = storm.Run();
+    if (!failure.isEmpty()) {
+      std::fputs(failure.toUtf8().constData(), stderr);
+      QFAIL(
+          qPrintable(QString("storm seed %1 failed; its actions are printed above").arg(seeds[i])));
+    }
+    closes += storm.closeRequests;
+    std::printf("storm %s\n", qPrintable(storm.Summary()));
+  }
+  std::printf("storm: %d actions over %d seeds in %.1f s\n", total, static_cast<int>(seeds.size()),
+              static_cast<double>(clock.elapsed()) / 1000.0);
+  // "Ende" asked the main window to close; the storm refused it so the run could go on.
+  if (total >= 1000) QVERIFY(closes > 0);
+}
+
+void StormTest::longRun() {
+  QuietPlatform quiet;
+  const int games = EnvInt("PLUMPSEL_LONGRUN_GAMES", 200);
+  SoundFolder folder;
+  BoxWatcher boxes;
+  StormForm f(folder.Path("Start.wav"), TitleJpeg(), SeededRandom(2024));
+  TForm2 form2;
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  QVERIFY(Settle(f));
+  QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+  QTest::mouseClick(f.box1, Qt::LeftButton);
+  QVERIFY(Settle(f));  // player 1's first move, then player 2 is to move by hand
+  QTest::mouseClick(f.box2, Qt::LeftButton);
+  QVERIFY(Settle(f));
+  QCOMPARE(f.gamesEnded, 1);
+  // Plays games to their end, each after "Neues Spiel"; clearing the log after each when asked.
+  const auto play = [&](int count, bool clearLog) {
+    for (int i = 0; i < count; ++i) {
+      const long before = f.gamesEnded;
+      QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+      if (!Settle(f)) return false;
+      if (f.gamesEnded != before + 1 || !f.violations.isEmpty() || f.btnAutomatik->isEnabled())
+        return false;
+      if (clearLog) form2.btnLoeClick();
+    }
+    return true;
+  };
+  // The games themselves: the log is kept, as the user would keep it.
+  const long rssBefore = ResidentKiB();
+  QElapsedTimer clock;
+  clock.start();
+  QVERIFY2(play(games - 1, false), qPrintable(f.violations.join("; ")));
+  const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+  const long moves = f.totalAccepted;
+  const long rssAfter = ResidentKiB();
+  const QStringList log = form2.Lines();
+  const qsizetype logBytes = form2.Memo1->toPlainText().toUtf8().size();
+  QCOMPARE(log.size() % 23, 1);  // the one empty line the log starts with, then 23 a turn
+  // The same games again with the log cleared after each: what grows besides the log.
+  const int control = std::max(1, games / 4);
+  form2.btnLoeClick();
+  const long rssControlBefore = ResidentKiB();
+  QVERIFY2(play(control, true), qPrintable(f.violations.join("; ")));
+  const long rssControlAfter = ResidentKiB();
+  for (const SeenBox& box : boxes.boxes) QVERIFY(box.icon != QMessageBox::Critical);
+  std::printf(
+      "long run: %d games, %ld moves in %.1f s; rss %.1f -> %.1f MiB, growth %.1f MiB "
+      "(%.0f KiB a game); log %lld lines / %lld KiB\n"
+      "long run, log cleared after each game: %d games, rss growth %.1f MiB (%.1f KiB a game)\n",
+      games, moves, seconds, static_cast<double>(rssBefore) / 1024.0,
+      static_cast<double>(rssAfter) / 1024.0, static_cast<double>(rssAfter - rssBefore) / 1024.0,
+      static_cast<double>(rssAfter - rssBefore) / std::max(1, games - 1),
+      static_cast<long long>(log.size()), static_cast<long long>(logBytes / 1024), control,
+      static_cast<double>(rssControlAfter - rssControlBefore) / 1024.0,
+      static_cast<double>(rssControlAfter - rssControlBefore) / control);
+  // Generous bounds: a game's log is some 30 turns of 23 short lines; without it, the games
+  // leave next to nothing behind.
+  QVERIFY2(rssAfter - rssBefore < 8192L * games, "memory grows far faster than the ratings log");
+  QVERIFY2(rssControlAfter - rssControlBefore < 512L * control,
+           "memory grows while the ratings log is cleared");
+}
+
+PLUMPSEL_UI_TEST_MAIN(StormTest)
+#include "StormTest.moc"
