@@ -1,12 +1,9 @@
 // Plumpsel: the application under its title, the main window, the ratings window, the loop.
-#include "MediaPlayer.h"
 #include "Platform.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
 int main(int argc, char* argv[]) {
-  // The sound libraries load and the audio output starts on the second core while Qt starts.
-  plumpsel::sound::WarmUp();
   // The plain dispatcher reports the idle moment after posted events have been sent.
   qputenv("QT_NO_GLIB", "1");
   plumpsel::ui::Application app(argc, argv, QStringLiteral("Plumpsel"));

@@ -1,7 +1,6 @@
 // The one SDL audio output that every player shares: started on the first open, shut down with
 // the last player. A machine without any usable sound output still runs the game, silently.
-// Internal to the sound layer; used from the GUI thread only, apart from the warm-up thread,
-// which every function here waits for before it touches the output.
+// Internal to the sound layer; used from the GUI thread only.
 #pragma once
 
 namespace plumpsel::sound::detail {
@@ -24,7 +23,6 @@ void DetachClient(AudioClient* client);
 /// Starts the output if it is not running yet. True when the mixer is open (on the real device,
 /// or on the silent "dummy" device when the real one fails); false when not even that works,
 /// in which case files can still be checked but nothing can be loaded into the mixer.
-/// Throws MediaError(kMixerMissing) when the SDL libraries cannot be loaded at all.
 bool StartOutput();
 
 /// The driver tried after the default one has failed; "dummy" unless a test wants to see the

@@ -1,9 +1,10 @@
 #include "MediaPlayer.h"
 
+#include <SDL_mixer.h>
+
 #include <utility>
 
 #include "AudioSystem.h"
-#include "SdlApi.h"
 #include "SoundFile.h"
 
 namespace plumpsel::sound {
@@ -57,16 +58,16 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   void CloseFile() noexcept {
     if (chunk != nullptr) {
-      detail::Sdl().Mix_HaltChannel(channel);
-      detail::Sdl().Mix_FreeChunk(chunk);
+      Mix_HaltChannel(channel);
+      Mix_FreeChunk(chunk);
       chunk = nullptr;
     }
     if (music != nullptr) {
       if (OwnsMusic()) {
-        detail::Sdl().Mix_HaltMusic();
+        Mix_HaltMusic();
         music_owner = nullptr;
       }
-      detail::Sdl().Mix_FreeMusic(music);
+      Mix_FreeMusic(music);
       music = nullptr;
     }
     open = false;
@@ -76,36 +77,31 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   // do nothing, like a device that fails to play.
   void Resume() {
     if (chunk != nullptr) {
-      if (detail::Sdl().Mix_Playing(channel) == 0) {
-        detail::Sdl().Mix_PlayChannelTimed(channel, chunk, 0,
-                                           -1);  // never started, or ended: from the beginning
-      } else if (detail::Sdl().Mix_Paused(channel) != 0) {
-        detail::Sdl().Mix_Resume(channel);
+      if (Mix_Playing(channel) == 0) {
+        Mix_PlayChannel(channel, chunk, 0);  // never started, or ended: from the beginning
+      } else if (Mix_Paused(channel) != 0) {
+        Mix_Resume(channel);
       }
     } else if (music != nullptr) {
-      if (!OwnsMusic() || detail::Sdl().Mix_PlayingMusic() == 0) {
-        if (detail::Sdl().Mix_PlayMusic(music, 0) == 0) music_owner = this;
-      } else if (detail::Sdl().Mix_PausedMusic() != 0) {
-        detail::Sdl().Mix_ResumeMusic();
+      if (!OwnsMusic() || Mix_PlayingMusic() == 0) {
+        if (Mix_PlayMusic(music, 0) == 0) music_owner = this;
+      } else if (Mix_PausedMusic() != 0) {
+        Mix_ResumeMusic();
       }
     }
   }
 
   void Pause() {
     if (chunk != nullptr) {
-      if (detail::Sdl().Mix_Playing(channel) != 0 && detail::Sdl().Mix_Paused(channel) == 0)
-        detail::Sdl().Mix_Pause(channel);
+      if (Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0) Mix_Pause(channel);
     } else if (OwnsMusic()) {
-      if (detail::Sdl().Mix_PlayingMusic() != 0 && detail::Sdl().Mix_PausedMusic() == 0)
-        detail::Sdl().Mix_PauseMusic();
+      if (Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0) Mix_PauseMusic();
     }
   }
 
   bool Playing() const {
-    if (chunk != nullptr)
-      return detail::Sdl().Mix_Playing(channel) != 0 && detail::Sdl().Mix_Paused(channel) == 0;
-    if (OwnsMusic())
-      return detail::Sdl().Mix_PlayingMusic() != 0 && detail::Sdl().Mix_PausedMusic() == 0;
+    if (chunk != nullptr) return Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
+    if (OwnsMusic()) return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
     return false;
   }
 

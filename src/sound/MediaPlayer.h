@@ -52,12 +52,6 @@ class MediaPlayer {
   Impl* impl_;
 };
 
-/// Loads the sound libraries and starts the audio output on a thread of its own, so that this
-/// happens while the program builds its windows instead of at the first open. Call it once,
-/// early, from the thread that uses the players; the first player operation that needs the
-/// output waits for it. Without it the output starts on the first open, as before.
-void WarmUp();
-
 /// Every operation of every player is reported here as one line, for tests that check what was
 /// opened and played, in which order: "<name> open <file>", "<name> play", "<name> stop",
 /// "<name> close", and "<name> error <text>" just before a MediaError is thrown.

@@ -17,7 +17,6 @@
 
 #include "AudioSystem.h"
 #include "MediaPlayer.h"
-#include "SdlApi.h"
 #include "SoundTestSupport.h"
 
 namespace plumpsel::sound::test {
@@ -205,28 +204,6 @@ TEST_F(SoundTest, DestroyingAPlayerClosesItsFileAndStopsItsSound) {
   EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
 }
 
-// The warm-up has the output running before any player exists, and the players then work on it
-// as they do when the first open starts it.
-TEST_F(SoundTest, WarmUpStartsTheOutputForThePlayersThatFollow) {
-  WarmUp();
-  MediaPlayer effects("MP1");
-  MediaPlayer music("MP2");
-  EXPECT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0)
-      << "started by the warm-up, not by an open";
-  effects.SetFileName("long.wav");
-  effects.Open();
-  effects.Play();
-  music.SetFileName("long.mid");
-  music.Open();
-  music.Play();
-  EXPECT_TRUE(effects.IsPlaying());
-  EXPECT_TRUE(music.IsPlaying());
-  EXPECT_EQ(TryOpen(effects, "missing.wav"), "Couldn't open missing.wav");
-  EXPECT_EQ(journal_, (std::vector<std::string>{
-                          "MP1 open long.wav", "MP1 play", "MP2 open long.mid", "MP2 play",
-                          "MP1 open missing.wav", "MP1 error Couldn't open missing.wav"}));
-}
-
 TEST_F(SoundTest, FileNameIsOnlyStored) {
   MediaPlayer player("MP1");
   player.SetFileName("missing.wav");
@@ -399,18 +376,11 @@ std::string ExpectedOpenReport(bool running_as_root) {
   return report + "Fallen.WAV: ok\n";
 }
 
-// How the child starts the output: on its first open, or by the warm-up thread beforehand.
-constexpr const char* kLazy = "lazy";
-constexpr const char* kWarmUp = "warm-up";
-// The mixer library the child loads; another name makes it missing.
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
-
 struct NoOutputCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> environment;
   const char* reason;    // part of the text SDL gives for the failed start
   const char* fallback;  // the driver tried next
-  const char* start = kLazy;
 };
 
 class NoOutputTest : public SoundTest, public ::testing::WithParamInterface<NoOutputCase> {};
@@ -418,8 +388,7 @@ class NoOutputTest : public SoundTest, public ::testing::WithParamInterface<NoOu
 TEST_P(NoOutputTest, GameGoesOnSilentlyAndStillReportsBrokenFiles) {
   const NoOutputCase& c = GetParam();
   const bool root = geteuid() == 0;
-  std::vector<std::string> args = {"open-each", c.fallback, c.start,      kMixerLibrary,
-                                   "good.wav",  "tune.mid", "swapped.wav"};
+  std::vector<std::string> args = {"open-each", c.fallback, "good.wav", "tune.mid", "swapped.wav"};
   for (const BrokenFile& file : kBrokenFiles) {
     if (!(file.needs_permissions && root)) args.push_back(file.name);
   }
@@ -457,47 +426,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NoOutputCase{"FallbackFailsToo",
                                    {{"SDL_AUDIODRIVER", "plumpsel-no-such-driver"}},
                                    "Audio target 'plumpsel-no-such-driver' not available",
-                                   "plumpsel-no-such-fallback"},
-                      NoOutputCase{"UnknownDriverAfterWarmUp",
-                                   {{"SDL_AUDIODRIVER", "plumpsel-no-such-driver"}},
-                                   "Audio target 'plumpsel-no-such-driver' not available",
-                                   "dummy",
-                                   kWarmUp},
-                      NoOutputCase{"FallbackFailsTooAfterWarmUp",
-                                   {{"SDL_AUDIODRIVER", "plumpsel-no-such-driver"}},
-                                   "Audio target 'plumpsel-no-such-driver' not available",
-                                   "plumpsel-no-such-fallback",
-                                   kWarmUp}),
+                                   "plumpsel-no-such-fallback"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Without the sound libraries nothing crashes: one line says why, and every open fails with a
-// text the user can understand, whether the warm-up or an open found them gone.
-class MissingMixerTest : public SoundTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(MissingMixerTest, EveryOpenFailsWithAClearTextAndOneLineSaysWhy) {
-  const ChildResult result =
-      RunChild({"open-each", "dummy", GetParam(), "libplumpsel-no-such-mixer.so", "good.wav",
-                "tune.mid", "missing.wav", "Fallen.WAV"},
-               {});
-
-  ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) << result.err;
-  EXPECT_EQ(result.out,
-            "good.wav: error SDL2_mixer nicht verfügbar\n"
-            "tune.mid: error SDL2_mixer nicht verfügbar\n"
-            "missing.wav: error SDL2_mixer nicht verfügbar\n"
-            "Fallen.WAV: error SDL2_mixer nicht verfügbar\n");
-  const std::string prefix = "plumpsel: SDL2_mixer nicht verfügbar (";
-  const std::string suffix = "); keine Tondatei lässt sich öffnen.\n";
-  EXPECT_TRUE(result.err.starts_with(prefix) && result.err.ends_with(suffix) &&
-              result.err.find('\n') == result.err.size() - 1)
-      << result.err;
-  EXPECT_NE(result.err.find("libplumpsel-no-such-mixer.so"), std::string::npos) << result.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(Player, MissingMixerTest, ::testing::Values(kLazy, kWarmUp),
-                         [](const auto& info) {
-                           return std::string(info.param == kLazy ? "Lazy" : "WarmUp");
-                         });
 
 class SignalTest : public SoundTest, public ::testing::WithParamInterface<int> {};
 
@@ -537,15 +467,13 @@ INSTANTIATE_TEST_SUITE_P(Player, SignalTest, ::testing::Values(SIGTERM, SIGINT),
 
 // --- The child's side ---------------------------------------------------------------------
 
-// "open-each <fallback driver> <lazy|warm-up> <mixer library> <file>...": opens each file on
-// one player, as the game opens its falling sounds, and prints what happened.
+// "open-each <fallback driver> <file>...": opens each file on one player, as the game opens its
+// falling sounds, and prints what happened.
 int OpenEach(int argc, char** argv) {
   detail::SetFallbackDriver(argv[0]);
-  detail::SetSdlLibraries("libSDL2-2.0.so.0", argv[2]);
-  if (std::string(argv[1]) == kWarmUp) WarmUp();
   {
     MediaPlayer player("MP1");
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
       player.SetFileName(argv[i]);
       try {
         player.Open();
@@ -579,7 +507,7 @@ int main(int argc, char** argv) {
   using namespace plumpsel::sound::test;
   if (argc >= 3 && std::string(argv[1]) == "--child") {
     const std::string scenario = argv[2];
-    if (scenario == "open-each" && argc >= 6) return OpenEach(argc - 3, argv + 3);
+    if (scenario == "open-each" && argc >= 4) return OpenEach(argc - 3, argv + 3);
     if (scenario == "play-and-wait" && argc == 4) return PlayAndWait(argv[3]);
     return 2;
   }
