@@ -25,18 +25,21 @@ void BoardBitmap::Resize(int width, int height) {
   image_.fill(Qt::white);
 }
 
-void BoardBitmap::Put(int x, int y, QRgb color) {
-  if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-  reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = color;
+BoardBitmap::Surface BoardBitmap::Lock() {
+  // bits() detaches the picture from any copy the screen holds: once per figure, not per pixel.
+  if (image_.isNull()) return {};
+  return {reinterpret_cast<QRgb*>(image_.bits()), image_.width(), image_.height(),
+          image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))};
 }
 
 void BoardBitmap::Rectangle(int x1, int y1, int x2, int y2, Rgb fill) {
   if (x2 <= x1 || y2 <= y1) return;
   const QRgb inside = ToQRgb(fill);
+  const Surface surface = Lock();
   for (int y = y1; y < y2; ++y) {
     for (int x = x1; x < x2; ++x) {
       const bool edge = x == x1 || x == x2 - 1 || y == y1 || y == y2 - 1;
-      Put(x, y, edge ? kOutline : inside);
+      surface.Put(x, y, edge ? kOutline : inside);
     }
   }
 }
@@ -72,11 +75,12 @@ void BoardBitmap::Ellipse(int x1, int y1, int x2, int y2, Rgb fill) {
     return j >= 0 && j < h && i >= left[j] && i <= w - 1 - left[j];
   };
   const QRgb inside = ToQRgb(fill);
+  const Surface surface = Lock();
   for (int j = 0; j < h; ++j) {
     for (int i = left[j]; i <= w - 1 - left[j]; ++i) {
       const bool edge =
           !covered(i - 1, j) || !covered(i + 1, j) || !covered(i, j - 1) || !covered(i, j + 1);
-      Put(x1 + i, y1 + j, edge ? kOutline : inside);
+      surface.Put(x1 + i, y1 + j, edge ? kOutline : inside);
     }
   }
 }

@@ -26,7 +26,17 @@ class BoardBitmap {
   std::optional<Rgb> Pixel(int x, int y) const;
 
  private:
-  void Put(int x, int y, QRgb color);
+  /// Direct access to the pixels for one figure; clips to the picture.
+  struct Surface {
+    QRgb* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    qsizetype stride = 0;  // in pixels
+    void Put(int x, int y, QRgb color) const {
+      if (x >= 0 && y >= 0 && x < width && y < height) bits[y * stride + x] = color;
+    }
+  };
+  Surface Lock();
   QImage image_;
 };
 
