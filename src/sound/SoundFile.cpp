@@ -73,11 +73,11 @@ void CheckWave(SDL_RWops* rw) {
   if (std::memcmp(magic, "MThd", 4) == 0) return;  // checked by RejectBrokenMidi
   if (std::memcmp(magic, "RIFF", 4) != 0) throw MediaError("Unrecognized audio format");
   SDL_RWseek(rw, 0, RW_SEEK_SET);
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* samples = nullptr;
   Uint32 length = 0;
   SDL_ClearError();
-  if (SDL_LoadWAV_RW(rw, 0, &spec, &samples, &length) == nullptr) FailWithSdlText();
+  if (SDL_LoadWAV_RW(rw, 0, &format, &samples, &length) == nullptr) FailWithSdlText();
   SDL_FreeWAV(samples);
 }
 
