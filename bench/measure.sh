@@ -12,7 +12,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 runs=${RUNS:-7}
-game="${GAME:-$build/src/app/plumpsel}"
+game=$(realpath "${GAME:-$build/src/app/plumpsel}")
 watch="$build/bench/window/plumpsel_screenwatch"
 bare="$build/bench/window/plumpsel_bare_window"
 for f in "$game" "$watch" "$bare"; do [ -x "$f" ] || { echo "not built: $f" >&2; exit 2; }; done
