@@ -7,7 +7,8 @@
 #   - CPU and memory while the computer plays both sides.
 # Usage: bench/measure.sh [BUILD_DIR]   (default: build; needs plumpsel, plumpsel_screenwatch and
 # plumpsel_bare_window built there; GAME=path/to/plumpsel measures another build of the game,
-# e.g. an installed one whose start sound is in place)
+# e.g. an installed one whose start sound is in place; STARTUP_ONLY=1 stops after the start-up
+# figures)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -59,16 +60,17 @@ start_and_wait_painted() {
 
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 
-declare -A ms rss
-for who in bare game; do
-  ms[$who]=""; rss[$who]=""
-  for _ in $(seq "$runs"); do
+# The two programs take turns, so that whatever else the machine does meanwhile weighs on both.
+declare -A ms=([bare]="" [game]="") rss=([bare]="" [game]="")
+for _ in $(seq "$runs"); do
+  for who in bare game; do
     if [ $who = bare ]; then start_and_wait_painted "$bare"; else start_and_wait_painted "$game"; fi
     sleep 1
     ms[$who]+="$painted_ms"$'\n'; rss[$who]+="$(rss_kib "$pid")"$'\n'
     stop "$pid"
   done
 done
+[ -n "${SHOW_RUNS:-}" ] && { echo "bare: $(echo ${ms[bare]})"; echo "game: $(echo ${ms[game]})"; } >&2
 bare_ms=$(printf '%s' "${ms[bare]}" | median); game_ms=$(printf '%s' "${ms[game]}" | median)
 bare_rss=$(printf '%s' "${rss[bare]}" | median); game_rss=$(printf '%s' "${rss[game]}" | median)
 printf '%-44s %10s %10s %8s\n' "figure" "bare Qt" "plumpsel" "ratio"
@@ -78,6 +80,7 @@ printf '%-44s %10s %10s %8s\n' "memory after start (RSS MiB, median)" \
   "$(awk -v k="$bare_rss" 'BEGIN {printf "%.1f", k / 1024}')" \
   "$(awk -v k="$game_rss" 'BEGIN {printf "%.1f", k / 1024}')" \
   "$(awk -v a="$game_rss" -v b="$bare_rss" 'BEGIN {printf "%.2f", a / b}')"
+[ "${STARTUP_ONLY:-0}" = 1 ] && exit 0
 
 # CPU while waiting for input.
 idle_cpu() {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -79,6 +80,10 @@ int main(int argc, char** argv) {
     bool any_wanted = false;
     for (const Point& p : points) any_wanted = any_wanted || p.wanted.has_value();
     if (any_wanted && all_reached) return 0;
+    // A short rest between grabs: polling flat out takes a whole core from the program being
+    // measured (and more from the X server that serves each grab), which on a small machine
+    // slows exactly the start-up we time. 1 ms is well under the 35 ms rows of a fall.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Timed out: a failure only when a wanted colour never showed.
   for (const Point& p : points)
