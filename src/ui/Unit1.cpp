@@ -3,11 +3,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <vector>
 
 #include "Platform.h"
+#include "RingIcon.h"
 #include "Unit2.h"
 
 namespace plumpsel::ui {
@@ -33,6 +39,22 @@ QFont WindowFont() {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(11);
   return font;
+}
+
+// Drawn, not read from an image file: reading any image file makes Qt load all of its image
+// plugins first, which would cost the start of the game a noticeable moment.
+QPixmap RingIconPixmap(int size) {
+  const std::vector<std::uint8_t> pixels = ring_icon::Pixels(size);
+  QImage image(size, size, QImage::Format_Indexed8);
+  QList<QRgb> colours(4);
+  colours[ring_icon::kClear] = qRgba(0, 0, 0, 0);
+  colours[ring_icon::kBlack] = qRgb(0, 0, 0);
+  colours[ring_icon::kRed] = ToQColor(kRed).rgb();
+  colours[ring_icon::kYellow] = ToQColor(kYellow).rgb();
+  image.setColorTable(colours);
+  for (int y = 0; y < size; ++y)
+    std::copy_n(&pixels[static_cast<std::size_t>(y) * size], size, image.scanLine(y));
+  return QPixmap::fromImage(std::move(image));
 }
 
 void SetBackground(QWidget* widget, const QColor& color) {
@@ -103,8 +125,8 @@ TForm1::~TForm1() {
 void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg) {
   setWindowTitle(QStringLiteral("Plumpsel"));
   QIcon icon;
-  icon.addFile(QStringLiteral(":/plumpsel/icons/plumpsel-16.png"), QSize(16, 16));
-  icon.addFile(QStringLiteral(":/plumpsel/icons/plumpsel-32.png"), QSize(32, 32));
+  icon.addPixmap(RingIconPixmap(16));
+  icon.addPixmap(RingIconPixmap(32));
   setWindowIcon(icon);
   setFont(WindowFont());
 

@@ -104,6 +104,14 @@ void WindowTest::mainWindowLooks() {
   QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Plumpsel"));
   const QList<QSize> iconSizes = f.windowIcon().availableSizes();
   QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
+  // The title bar shows, pixel for pixel, the icon installed for the desktop.
+  for (const int size : {16, 32}) {
+    const QImage file(QStringLiteral(PLUMPSEL_ASSETS_DIR "/icons/plumpsel-%1.png").arg(size));
+    QVERIFY(!file.isNull());
+    const QImage shown = f.windowIcon().pixmap(size, size).toImage();
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+             file.convertToFormat(QImage::Format_ARGB32));
+  }
   QCOMPARE(f.font().family(), QStringLiteral("DejaVu Sans"));
   QCOMPARE(f.font().pixelSize(), 11);
 

@@ -13,14 +13,18 @@
 #include <vector>
 
 #include "LittleEndian.h"
+#include "RingIcon.h"
 
 namespace assetgen {
 namespace {
 
+using plumpsel::ui::ring_icon::Index;
+using plumpsel::ui::ring_icon::kClear;
+
 // One colour table for every 16-colour image. Entry 0 is the transparent outside of the disc in
 // the PNG files (the ICO marks it through its mask instead); the three colours the icon uses
-// come next, and the rest of the classic 16-colour set fills the table.
-enum PaletteIndex : std::uint8_t { kClear = 0, kBlack = 1, kRed = 2, kYellow = 3 };
+// come next, in the positions of ring_icon::Index, and the rest of the classic 16-colour set
+// fills the table.
 constexpr std::array<QRgb, 16> kPalette = {
     qRgba(0, 0, 0, 0), qRgb(0, 0, 0),     qRgb(255, 0, 0),     qRgb(255, 255, 0),
     qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),   qRgb(0, 0, 128),
@@ -28,46 +32,8 @@ constexpr std::array<QRgb, 16> kPalette = {
     qRgb(0, 255, 0),   qRgb(0, 0, 255),   qRgb(255, 0, 255),   qRgb(255, 255, 255),
 };
 
-// The design is four discs stacked from the largest down, yellow, red, yellow, red, their radii
-// a quarter of the icon's radius apart, each outlined in black. The outlines are the black rings.
-constexpr std::array<PaletteIndex, 4> kDiscColours = {kYellow, kRed, kYellow, kRed};
-
-double DiscRadius(std::size_t disc, double radius) {
-  return radius * static_cast<double>(kDiscColours.size() - disc) / kDiscColours.size();
-}
-
-// Colour at distance d from the centre, the outlines `line` pixels wide inside each disc's edge.
-PaletteIndex RingAt(double d, double radius, double line) {
-  PaletteIndex colour = kClear;
-  for (std::size_t i = 0; i < kDiscColours.size(); ++i) {
-    const double r = DiscRadius(i, radius);
-    if (d > r) break;
-    colour = d > r - line ? kBlack : kDiscColours[i];
-  }
-  return colour;
-}
-
-// The small sizes are drawn the way the game draws its discs: each disc covers the pixels whose
-// centres lie inside it, and its outline is every covered pixel with an uncovered neighbour.
-// No smoothing, so every pixel is exactly one palette colour and the outlines stay 1 pixel wide
-// and closed even at 16 x 16.
 std::vector<std::uint8_t> IndexedIcon(int size) {
-  std::vector<std::uint8_t> pixels(size * size, kClear);
-  const double c = size / 2.0;
-  for (std::size_t i = 0; i < kDiscColours.size(); ++i) {
-    const double r = DiscRadius(i, c);
-    auto inside = [&](int x, int y) {
-      return x >= 0 && y >= 0 && x < size && y < size && std::hypot(x + 0.5 - c, y + 0.5 - c) <= r;
-    };
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) {
-        if (!inside(x, y)) continue;
-        const bool edge =
-            !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-        pixels[y * size + x] = edge ? kBlack : kDiscColours[i];
-      }
-  }
-  return pixels;
+  return plumpsel::ui::ring_icon::Pixels(size);
 }
 
 void SavePng(const QImage& image, const std::filesystem::path& file) {
@@ -97,7 +63,7 @@ void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
       for (int sy = 0; sy < n; ++sy)
         for (int sx = 0; sx < n; ++sx) {
           const double d = std::hypot(x + (sx + 0.5) / n - c, y + (sy + 0.5) / n - c);
-          const PaletteIndex index = RingAt(d, c, line);
+          const Index index = plumpsel::ui::ring_icon::RingAt(d, c, line);
           if (index == kClear) continue;
           r += qRed(kPalette[index]);
           g += qGreen(kPalette[index]);

@@ -1,0 +1,33 @@
+// The game's icon: four discs stacked from the largest down, yellow, red, yellow, red, each
+// outlined in black. Drawn from this one description by the window (its title bar icon) and by
+// the asset generator (the icon files installed for the desktop), so the two cannot drift apart.
+// Plain C++, so that the generator can build it without the windows.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plumpsel::ui::ring_icon {
+
+/// Palette positions of the icon's colours; kClear is the transparent outside of the discs.
+enum Index : std::uint8_t { kClear = 0, kBlack = 1, kRed = 2, kYellow = 3 };
+
+/// The discs from the outermost in.
+inline constexpr std::array<Index, 4> kDiscColours = {kYellow, kRed, kYellow, kRed};
+
+/// Radius of disc number `disc` (0 = outermost) in an icon of the given outer radius; the radii
+/// are a quarter of the outer radius apart.
+double DiscRadius(std::size_t disc, double radius);
+
+/// The colour at distance d from the centre, with outlines `line` pixels wide inside each
+/// disc's edge: for drawing the icon smoothly at large sizes.
+Index RingAt(double d, double radius, double line);
+
+/// The icon at size x size pixels, row by row, drawn the way the game draws its discs: each disc
+/// covers the pixels whose centres lie inside it, and its outline is every covered pixel with an
+/// uncovered neighbour. No smoothing, so the outlines stay 1 pixel wide and closed even at 16.
+std::vector<std::uint8_t> Pixels(int size);
+
+}  // namespace plumpsel::ui::ring_icon
