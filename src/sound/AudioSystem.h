@@ -3,6 +3,8 @@
 // Internal to the sound layer; used from the GUI thread only.
 #pragma once
 
+#include <functional>
+
 namespace plumpsel::sound::detail {
 
 /// A user of the shared output that holds mixer resources and must drop them before the
@@ -23,7 +25,16 @@ void DetachClient(AudioClient* client);
 /// Starts the output if it is not running yet. True when the mixer is open (on the real device,
 /// or on the silent "dummy" device when the real one fails); false when not even that works,
 /// in which case files can still be checked but nothing can be loaded into the mixer.
+/// Throws MediaError(kMixerMissing) when the SDL libraries cannot be loaded at all.
 bool StartOutput();
+
+/// While the start is put off (DeferStart), keeps job for later and returns true; otherwise
+/// returns false, and the caller does the job itself at once.
+bool Defer(std::function<void()> job);
+
+/// Ends a put-off start: does the kept jobs, in order. Called before anything else touches the
+/// output or a player whose open was put off; does nothing when nothing was put off.
+void CatchUp();
 
 /// The driver tried after the default one has failed; "dummy" unless a test wants to see the
 /// case where that fails as well.

@@ -1,10 +1,9 @@
 #include "MediaPlayer.h"
 
-#include <SDL_mixer.h>
-
 #include <utility>
 
 #include "AudioSystem.h"
+#include "SdlApi.h"
 #include "SoundFile.h"
 
 namespace plumpsel::sound {
@@ -23,12 +22,10 @@ Journal& TheJournal() {
 // are read in a fixed order: a sound that was paused and then ended or was halted still counts
 // as paused, so "is it still playing" is asked before "is it paused".
 struct MediaPlayer::Impl final : detail::AudioClient {
-  explicit Impl(std::string player_name) : name(std::move(player_name)) {
-    channel = detail::AttachClient(this);
-  }
+  explicit Impl(std::string player_name) : name(std::move(player_name)) {}
   ~Impl() {
     CloseFile();
-    detail::DetachClient(this);
+    if (channel >= 0) detail::DetachClient(this);
   }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -46,8 +43,11 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   bool OwnsMusic() const { return music != nullptr && music_owner == this; }
 
+  // The player takes its channel on its first open, not when it is made: making one must not
+  // start an output whose start is put off.
   void OpenFile() {
     const bool mixer = detail::StartOutput();
+    if (channel < 0) channel = detail::AttachClient(this);
     if (detail::DeviceFor(file_name) == detail::Device::kSequencer) {
       music = detail::LoadMusic(file_name, mixer);
     } else {
@@ -58,16 +58,16 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   void CloseFile() noexcept {
     if (chunk != nullptr) {
-      Mix_HaltChannel(channel);
-      Mix_FreeChunk(chunk);
+      detail::Sdl().Mix_HaltChannel(channel);
+      detail::Sdl().Mix_FreeChunk(chunk);
       chunk = nullptr;
     }
     if (music != nullptr) {
       if (OwnsMusic()) {
-        Mix_HaltMusic();
+        detail::Sdl().Mix_HaltMusic();
         music_owner = nullptr;
       }
-      Mix_FreeMusic(music);
+      detail::Sdl().Mix_FreeMusic(music);
       music = nullptr;
     }
     open = false;
@@ -77,31 +77,36 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   // do nothing, like a device that fails to play.
   void Resume() {
     if (chunk != nullptr) {
-      if (Mix_Playing(channel) == 0) {
-        Mix_PlayChannel(channel, chunk, 0);  // never started, or ended: from the beginning
-      } else if (Mix_Paused(channel) != 0) {
-        Mix_Resume(channel);
+      if (detail::Sdl().Mix_Playing(channel) == 0) {
+        detail::Sdl().Mix_PlayChannelTimed(channel, chunk, 0,
+                                           -1);  // never started, or ended: from the beginning
+      } else if (detail::Sdl().Mix_Paused(channel) != 0) {
+        detail::Sdl().Mix_Resume(channel);
       }
     } else if (music != nullptr) {
-      if (!OwnsMusic() || Mix_PlayingMusic() == 0) {
-        if (Mix_PlayMusic(music, 0) == 0) music_owner = this;
-      } else if (Mix_PausedMusic() != 0) {
-        Mix_ResumeMusic();
+      if (!OwnsMusic() || detail::Sdl().Mix_PlayingMusic() == 0) {
+        if (detail::Sdl().Mix_PlayMusic(music, 0) == 0) music_owner = this;
+      } else if (detail::Sdl().Mix_PausedMusic() != 0) {
+        detail::Sdl().Mix_ResumeMusic();
       }
     }
   }
 
   void Pause() {
     if (chunk != nullptr) {
-      if (Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0) Mix_Pause(channel);
+      if (detail::Sdl().Mix_Playing(channel) != 0 && detail::Sdl().Mix_Paused(channel) == 0)
+        detail::Sdl().Mix_Pause(channel);
     } else if (OwnsMusic()) {
-      if (Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0) Mix_PauseMusic();
+      if (detail::Sdl().Mix_PlayingMusic() != 0 && detail::Sdl().Mix_PausedMusic() == 0)
+        detail::Sdl().Mix_PauseMusic();
     }
   }
 
   bool Playing() const {
-    if (chunk != nullptr) return Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
-    if (OwnsMusic()) return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    if (chunk != nullptr)
+      return detail::Sdl().Mix_Playing(channel) != 0 && detail::Sdl().Mix_Paused(channel) == 0;
+    if (OwnsMusic())
+      return detail::Sdl().Mix_PlayingMusic() != 0 && detail::Sdl().Mix_PausedMusic() == 0;
     return false;
   }
 
@@ -113,11 +118,17 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   bool open = false;
   Mix_Chunk* chunk = nullptr;  // null while closed, and when there is no mixer to load into
   Mix_Music* music = nullptr;
+  bool pending = false;  // an open (and maybe a play) waits for the put-off start
 };
 
 MediaPlayer::MediaPlayer(std::string name) : impl_(new Impl(std::move(name))) {}
 
 MediaPlayer::~MediaPlayer() {
+  try {
+    detail::CatchUp();
+  } catch (...) {
+    // As below.
+  }
   if (impl_->open) {
     try {
       impl_->Log("close");
@@ -129,6 +140,7 @@ MediaPlayer::~MediaPlayer() {
 }
 
 void MediaPlayer::SetFileName(const std::string& name) {
+  detail::CatchUp();  // a put-off open opens the name it was given
   impl_->file_name = name;
 }
 
@@ -137,6 +149,7 @@ const std::string& MediaPlayer::FileName() const {
 }
 
 void MediaPlayer::Open() {
+  detail::CatchUp();
   impl_->CloseFile();
   impl_->Log("open " + impl_->file_name);
   try {
@@ -147,28 +160,65 @@ void MediaPlayer::Open() {
   }
 }
 
+void MediaPlayer::OpenSoon(std::function<void(const std::string& error)> failed) {
+  detail::CatchUp();
+  impl_->CloseFile();
+  impl_->Log("open " + impl_->file_name);
+  Impl* impl = impl_;
+  auto open = [impl, failed = std::move(failed)] {
+    impl->pending = false;
+    try {
+      impl->OpenFile();
+    } catch (const MediaError& error) {
+      impl->CloseFile();
+      impl->Log(std::string("error ") + error.what());
+      if (failed) failed(error.what());
+    }
+  };
+  if (detail::Defer(open)) {
+    impl_->pending = true;
+  } else {
+    open();
+  }
+}
+
 void MediaPlayer::Play() {
+  if (impl_->pending) {
+    Impl* impl = impl_;
+    // Put off with the open: it starts the sound once the file is open, and nothing without it.
+    if (detail::Defer([impl] {
+          if (impl->open) impl->Resume();
+        })) {
+      impl_->Log("play");
+      return;
+    }
+  }
+  detail::CatchUp();
   impl_->Log("play");
   if (!impl_->open) impl_->Fail(kNoDeviceOpen);
   impl_->Resume();
 }
 
 void MediaPlayer::Stop() {
+  detail::CatchUp();
   impl_->Log("stop");
   if (!impl_->open) impl_->Fail(kNoDeviceOpen);
   impl_->Pause();
 }
 
 void MediaPlayer::Close() {
+  detail::CatchUp();
   impl_->Log("close");
   impl_->CloseFile();
 }
 
 bool MediaPlayer::IsOpen() const {
+  detail::CatchUp();
   return impl_->open;
 }
 
 bool MediaPlayer::IsPlaying() const {
+  detail::CatchUp();
   return impl_->Playing();
 }
 

@@ -35,6 +35,13 @@ class MediaPlayer {
   /// Closes any open file, then opens the named one. Throws MediaError with the sound system's
   /// text (or kUnknownError); the player then has no open file.
   void Open();
+  /// Open for the start of the program. While the start of the sound system is put off
+  /// (DeferStart), the open is kept for later and this returns at once; a Play that follows is
+  /// kept too, and starts the sound once the file is open (nothing, if it could not be opened).
+  /// Both are carried out, in order, at the next call of any other player operation, or when a
+  /// player is destroyed. Otherwise the file is opened here, as by Open. Either way a failure is not thrown
+  /// but passed to failed, on the thread that uses the players.
+  void OpenSoon(std::function<void(const std::string& error)> failed);
   /// Starts playing from the current position, rewinding first when it stands at the end.
   /// Returns at once. Throws MediaError(kNoDeviceOpen) when no file is open.
   void Play();
@@ -51,6 +58,12 @@ class MediaPlayer {
   struct Impl;
   Impl* impl_;
 };
+
+/// Puts off loading the sound libraries and starting the audio output, which take a good part of
+/// a start, until a player operation needs them, so that the program can put up its windows
+/// first: OpenSoon and the Play after it are kept till then. Call it once, before any player is
+/// used; without it everything happens when it is asked for.
+void DeferStart();
 
 /// Every operation of every player is reported here as one line, for tests that check what was
 /// opened and played, in which order: "<name> open <file>", "<name> play", "<name> stop",

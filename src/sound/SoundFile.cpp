@@ -1,19 +1,18 @@
 #include "SoundFile.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
 
 #include "MediaPlayer.h"
+#include "SdlApi.h"
 
 namespace plumpsel::sound::detail {
 namespace {
 
 struct RwCloser {
-  void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
+  void operator()(SDL_RWops* rw) const { Sdl().SDL_RWclose(rw); }
 };
 using RwPtr = std::unique_ptr<SDL_RWops, RwCloser>;
 
@@ -21,7 +20,7 @@ using RwPtr = std::unique_ptr<SDL_RWops, RwCloser>;
 // timidity.cfg" behind), so its text is only read after a call has failed by its return value,
 // and every such call starts from a cleared text.
 [[noreturn]] void FailWithSdlText() {
-  const char* text = SDL_GetError();
+  const char* text = Sdl().SDL_GetError();
   throw MediaError(text != nullptr && *text != '\0' ? text : kUnknownError);
 }
 
@@ -29,8 +28,8 @@ using RwPtr = std::unique_ptr<SDL_RWops, RwCloser>;
 // mixer's own loaders only report that they were handed no data.
 RwPtr OpenFile(const std::string& file_name) {
   if (file_name.empty()) throw MediaError(kUnknownError);
-  SDL_ClearError();
-  RwPtr rw(SDL_RWFromFile(file_name.c_str(), "rb"));
+  Sdl().SDL_ClearError();
+  RwPtr rw(Sdl().SDL_RWFromFile(file_name.c_str(), "rb"));
   if (!rw) FailWithSdlText();
   return rw;
 }
@@ -42,9 +41,9 @@ Uint32 BigEndian32(const Uint8* p) {
 // FluidSynth takes any bytes for a MIDI file and plays silence, so the header and the first
 // track are checked here: a file that is not MIDI must fail to open, not play nothing.
 bool LooksLikeMidi(SDL_RWops* rw) {
-  const Sint64 size = SDL_RWsize(rw);
+  const Sint64 size = Sdl().SDL_RWsize(rw);
   Uint8 header[14];
-  if (SDL_RWread(rw, header, 1, sizeof header) != sizeof header) return false;
+  if (Sdl().SDL_RWread(rw, header, 1, sizeof header) != sizeof header) return false;
   if (std::memcmp(header, "MThd", 4) != 0) return false;
   const Uint32 header_length = BigEndian32(header + 4);
   const unsigned tracks = (unsigned{header[10]} << 8) | header[11];
@@ -53,8 +52,8 @@ bool LooksLikeMidi(SDL_RWops* rw) {
   // Chunks of other kinds may come before the first track; they are skipped.
   for (;;) {
     Uint8 chunk[8];
-    if (SDL_RWseek(rw, chunk_start, RW_SEEK_SET) < 0) return false;
-    if (SDL_RWread(rw, chunk, 1, sizeof chunk) != sizeof chunk) return false;
+    if (Sdl().SDL_RWseek(rw, chunk_start, RW_SEEK_SET) < 0) return false;
+    if (Sdl().SDL_RWread(rw, chunk, 1, sizeof chunk) != sizeof chunk) return false;
     const Sint64 length = BigEndian32(chunk + 4);
     const Sint64 data_end = chunk_start + 8 + length;
     if (size >= 0 && data_end > size) return false;
@@ -67,29 +66,29 @@ bool LooksLikeMidi(SDL_RWops* rw) {
 // mixer's loader gives for the same faults. The mixer renders MIDI given as an effect, too.
 void CheckWave(SDL_RWops* rw) {
   char magic[4];
-  if (SDL_RWread(rw, magic, 1, sizeof magic) != sizeof magic) {
+  if (Sdl().SDL_RWread(rw, magic, 1, sizeof magic) != sizeof magic) {
     throw MediaError("Couldn't read first 4 bytes of audio data");
   }
   if (std::memcmp(magic, "MThd", 4) == 0) return;  // checked by RejectBrokenMidi
   if (std::memcmp(magic, "RIFF", 4) != 0) throw MediaError("Unrecognized audio format");
-  SDL_RWseek(rw, 0, RW_SEEK_SET);
+  Sdl().SDL_RWseek(rw, 0, RW_SEEK_SET);
   SDL_AudioSpec format;
   Uint8* samples = nullptr;
   Uint32 length = 0;
-  SDL_ClearError();
-  if (SDL_LoadWAV_RW(rw, 0, &format, &samples, &length) == nullptr) FailWithSdlText();
-  SDL_FreeWAV(samples);
+  Sdl().SDL_ClearError();
+  if (Sdl().SDL_LoadWAV_RW(rw, 0, &format, &samples, &length) == nullptr) FailWithSdlText();
+  Sdl().SDL_FreeWAV(samples);
 }
 
 // The mixer renders a MIDI file handed to it as an effect, and would render a broken one as
 // silence just like the music player does.
 void RejectBrokenMidi(SDL_RWops* rw) {
   char magic[4];
-  const bool midi =
-      SDL_RWread(rw, magic, 1, sizeof magic) == sizeof magic && std::memcmp(magic, "MThd", 4) == 0;
-  SDL_RWseek(rw, 0, RW_SEEK_SET);
+  const bool midi = Sdl().SDL_RWread(rw, magic, 1, sizeof magic) == sizeof magic &&
+                    std::memcmp(magic, "MThd", 4) == 0;
+  Sdl().SDL_RWseek(rw, 0, RW_SEEK_SET);
   if (midi && !LooksLikeMidi(rw)) throw MediaError(kUnknownError);
-  SDL_RWseek(rw, 0, RW_SEEK_SET);
+  Sdl().SDL_RWseek(rw, 0, RW_SEEK_SET);
 }
 
 }  // namespace
@@ -113,8 +112,8 @@ Mix_Chunk* LoadEffect(const std::string& file_name, bool load) {
     CheckWave(rw.get());
     return nullptr;
   }
-  SDL_ClearError();
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw.release(), 1);
+  Sdl().SDL_ClearError();
+  Mix_Chunk* chunk = Sdl().Mix_LoadWAV_RW(rw.release(), 1);
   if (chunk == nullptr) FailWithSdlText();
   return chunk;
 }
@@ -123,9 +122,9 @@ Mix_Music* LoadMusic(const std::string& file_name, bool load) {
   RwPtr rw = OpenFile(file_name);
   if (!LooksLikeMidi(rw.get())) throw MediaError(kUnknownError);
   if (!load) return nullptr;
-  SDL_RWseek(rw.get(), 0, RW_SEEK_SET);
-  SDL_ClearError();
-  Mix_Music* music = Mix_LoadMUSType_RW(rw.release(), MUS_MID, 1);
+  Sdl().SDL_RWseek(rw.get(), 0, RW_SEEK_SET);
+  Sdl().SDL_ClearError();
+  Mix_Music* music = Sdl().Mix_LoadMUSType_RW(rw.release(), MUS_MID, 1);
   if (music == nullptr) FailWithSdlText();
   return music;
 }

@@ -182,13 +182,10 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   handle(box1, &TForm1::box1Click);
   handle(box2, &TForm1::box2Click);
 
-  // Opened while the window is built. Without its start sound the game still starts.
+  // Opened while the window is built, or, while the sound system's start is put off, as soon as
+  // it starts. Without its start sound the game still starts.
   MP1->SetFileName(startSound.toStdString());
-  try {
-    MP1->Open();
-  } catch (const std::exception& e) {
-    std::cerr << "plumpsel: " << e.what() << '\n';
-  }
+  MP1->OpenSoon([](const std::string& error) { std::cerr << "plumpsel: " + error + '\n'; });
 
   move(281, 113);
   resize(636, 571);
@@ -210,13 +207,10 @@ void TForm1::LayoutControls() {
 void TForm1::FormCreate() {
   game_.Init();
   MP1->hide();
-  // Without an opened start sound (already reported on standard error) there is nothing to play.
-  if (MP1->IsOpen()) {
-    try {
-      MP1->Play();
-    } catch (const std::exception& e) {
-      std::cerr << "plumpsel: " << e.what() << '\n';
-    }
+  try {
+    MP1->Play();
+  } catch (const sound::MediaError&) {
+    // No start sound: its failed open was reported on standard error; there is nothing to play.
   }
   if (Application* app = Application::Instance()) app->SetIdleHandler([this] { MyIdleHandler(); });
   qApp->installEventFilter(this);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The real program in a real X window: started in a folder holding its sounds, "Neues Spiel"
 # and a column clicked, the screen photographed and read, the computer set to play both sides
-# to the end of the game, then ended with "Ende".
+# to the end of the game, then ended with "Ende". What it plays goes to a file (SDL's "disk"
+# driver), where the sounds must be heard.
 # Usage: smoke.sh <plumpsel executable> <sound folder> <folder for the screenshots>
+#                 <folder the program takes its start sound from>
 set -euo pipefail
-game=$1 sounds=$2 shots=$3
+game=$1 sounds=$2 shots=$3 data_dir=$4
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 work=$(mktemp -d)
@@ -28,7 +30,8 @@ xpid=$!
 export DISPLAY=$display
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
-(cd "$work" && SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb exec "$game") >"$work/game.log" 2>&1 &
+(cd "$work" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" QT_QPA_PLATFORM=xcb \
+  exec "$game") >"$work/game.log" 2>&1 &
 gpid=$!
 timeout 20 xdotool search --sync --onlyvisible --name '^Plumpsel$' >/dev/null
 
@@ -51,6 +54,28 @@ await 600 300 0,0,255   # the blue side bar
 await 400 560 255,0,0   # the bottom bar in player 1's colour
 cp "$work/shot.png" "$shots/start.png"
 
+# Loud enough somewhere in the first <seconds> of what was played (44.1 kHz, 16-bit stereo)?
+heard() {
+  for _ in $(seq 80); do
+    [ "$(stat -c %s "$work/sound.raw" 2>/dev/null || echo 0)" -ge $(($1 * 176400)) ] && break
+    sleep 0.25
+  done
+  local rms
+  rms=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/sound.raw" -n trim 0 "$1" stat 2>&1 |
+    awk '/RMS +amplitude/ {print $3}')
+  awk -v r="${rms:-0}" 'BEGIN {exit !(r > 0.01)}'
+}
+
+# With no input, the start sound: heard when it is where the program looks for it (an installed
+# game), otherwise reported missing; either way its open has been carried out.
+if [ -e "$data_dir/Start.wav" ]; then
+  heard 1 || { echo "no start sound in the first second" >&2; exit 1; }
+else
+  for _ in $(seq 40); do grep -q "Start.wav" "$work/game.log" && break; sleep 0.25; done
+  grep -qx "plumpsel: Couldn't open $data_dir/Start.wav" "$work/game.log" ||
+    { echo "the missing start sound was not reported" >&2; cat "$work/game.log" >&2; exit 1; }
+fi
+
 click 45 550            # "Neues Spiel"
 await 37 38 0,0,0       # hole (1, 1) of the drawn board (image at (1, 1) in the client)
 await 73 38 0,0,255     # blue ground between columns 1 and 2
@@ -58,6 +83,7 @@ click 256 263           # a hole in column 4
 await 256 488 255,0,0   # the disc rests in row 7
 await 256 263 0,0,0     # and nowhere above
 await 400 560 255,255,0 # player 2 to move
+heard 3 || { echo "no falling sound" >&2; exit 1; }
 cp "$work/shot.png" "$shots/after-move.png"
 
 # Both sides to the computer: the game runs to its end with no further input.

@@ -17,6 +17,7 @@
 
 #include "AudioSystem.h"
 #include "MediaPlayer.h"
+#include "SdlApi.h"
 #include "SoundTestSupport.h"
 
 namespace plumpsel::sound::test {
@@ -204,6 +205,94 @@ TEST_F(SoundTest, DestroyingAPlayerClosesItsFileAndStopsItsSound) {
   EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
 }
 
+// The start sound's open: put off until the window is up, or done at once. Either way its failure
+// is handed over, never thrown, and a play asked for while the open waited sounds once it is open.
+struct OpenSoonCase {
+  const char* name;
+  bool deferred;
+  const char* file;
+  std::vector<std::string> journal;  // after OpenSoon, Play, and then the next player's open
+  const char* failure;               // passed to the callback; nullptr: none
+  bool playing;
+};
+
+class OpenSoonTest : public SoundTest, public ::testing::WithParamInterface<OpenSoonCase> {};
+
+TEST_P(OpenSoonTest, OpensAndPlaysNowOrWhenTheNextPlayerIsUsed) {
+  const OpenSoonCase& c = GetParam();
+  if (c.deferred) DeferStart();
+  MediaPlayer effects("MP1");
+  MediaPlayer music("MP2");
+  std::vector<std::string> failures;
+  effects.SetFileName(c.file);
+  effects.OpenSoon([&](const std::string& error) { failures.push_back(error); });
+  try {
+    effects.Play();
+  } catch (const MediaError& error) {
+    EXPECT_TRUE(!c.deferred && c.failure != nullptr) << "unexpected: " << error.what();
+  }
+  if (c.deferred) {
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the output must not start yet";
+    EXPECT_TRUE(failures.empty());
+  }
+  music.SetFileName("long.mid");
+  music.Open();
+  EXPECT_EQ(journal_, c.journal);
+  EXPECT_EQ(failures, c.failure == nullptr ? std::vector<std::string>{}
+                                           : std::vector<std::string>{c.failure});
+  EXPECT_EQ(effects.IsOpen(), c.failure == nullptr);
+  EXPECT_EQ(effects.IsPlaying(), c.playing);
+  // Once caught up, the players work as ever.
+  music.Play();
+  EXPECT_TRUE(music.IsPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, OpenSoonTest,
+    ::testing::Values(
+        OpenSoonCase{"Deferred",
+                     true,
+                     "long.wav",
+                     {"MP1 open long.wav", "MP1 play", "MP2 open long.mid"},
+                     nullptr,
+                     true},
+        OpenSoonCase{"DeferredMissing",
+                     true,
+                     "missing.wav",
+                     {"MP1 open missing.wav", "MP1 play", "MP1 error Couldn't open missing.wav",
+                      "MP2 open long.mid"},
+                     "Couldn't open missing.wav",
+                     false},
+        OpenSoonCase{"AtOnce",
+                     false,
+                     "long.wav",
+                     {"MP1 open long.wav", "MP1 play", "MP2 open long.mid"},
+                     nullptr,
+                     true},
+        OpenSoonCase{"AtOnceMissing",
+                     false,
+                     "missing.wav",
+                     {"MP1 open missing.wav", "MP1 error Couldn't open missing.wav", "MP1 play",
+                      "MP1 error Kein MCI-Gerät geöffnet", "MP2 open long.mid"},
+                     "Couldn't open missing.wav",
+                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A player destroyed before anything caught up its put-off open leaves nothing behind.
+TEST_F(SoundTest, PutOffOpenOfAPlayerDestroyedMeanwhile) {
+  DeferStart();
+  {
+    MediaPlayer effects("MP1");
+    effects.SetFileName("long.wav");
+    effects.OpenSoon(nullptr);
+    effects.Play();
+  }
+  EXPECT_EQ(journal_, (std::vector<std::string>{"MP1 open long.wav", "MP1 play", "MP1 close"}));
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+  MediaPlayer later("MP1");
+  EXPECT_EQ(TryOpen(later, "good.wav"), std::nullopt);
+}
+
 TEST_F(SoundTest, FileNameIsOnlyStored) {
   MediaPlayer player("MP1");
   player.SetFileName("missing.wav");
@@ -376,6 +465,9 @@ std::string ExpectedOpenReport(bool running_as_root) {
   return report + "Fallen.WAV: ok\n";
 }
 
+// The mixer library the child loads; another name makes it missing.
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
 struct NoOutputCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> environment;
@@ -388,7 +480,8 @@ class NoOutputTest : public SoundTest, public ::testing::WithParamInterface<NoOu
 TEST_P(NoOutputTest, GameGoesOnSilentlyAndStillReportsBrokenFiles) {
   const NoOutputCase& c = GetParam();
   const bool root = geteuid() == 0;
-  std::vector<std::string> args = {"open-each", c.fallback, "good.wav", "tune.mid", "swapped.wav"};
+  std::vector<std::string> args = {"open-each", c.fallback, kMixerLibrary,
+                                   "good.wav",  "tune.mid", "swapped.wav"};
   for (const BrokenFile& file : kBrokenFiles) {
     if (!(file.needs_permissions && root)) args.push_back(file.name);
   }
@@ -429,6 +522,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    "plumpsel-no-such-fallback"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Without the sound libraries nothing crashes: one line says why, and every open fails with a
+// text the user can understand.
+TEST_F(SoundTest, WithoutTheMixerEveryOpenFailsWithAClearTextAndOneLineSaysWhy) {
+  const ChildResult result =
+      RunChild({"open-each", "dummy", "libplumpsel-no-such-mixer.so", "good.wav", "tune.mid",
+                "missing.wav", "Fallen.WAV"},
+               {});
+
+  ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) << result.err;
+  EXPECT_EQ(result.out,
+            "good.wav: error SDL2_mixer nicht verfügbar\n"
+            "tune.mid: error SDL2_mixer nicht verfügbar\n"
+            "missing.wav: error SDL2_mixer nicht verfügbar\n"
+            "Fallen.WAV: error SDL2_mixer nicht verfügbar\n");
+  const std::string prefix = "plumpsel: SDL2_mixer nicht verfügbar (";
+  const std::string suffix = "); keine Tondatei lässt sich öffnen.\n";
+  EXPECT_TRUE(result.err.starts_with(prefix) && result.err.ends_with(suffix) &&
+              result.err.find('\n') == result.err.size() - 1)
+      << result.err;
+  EXPECT_NE(result.err.find("libplumpsel-no-such-mixer.so"), std::string::npos) << result.err;
+}
+
 class SignalTest : public SoundTest, public ::testing::WithParamInterface<int> {};
 
 // SDL would turn these signals into a quit event that the game never reads.
@@ -467,13 +582,14 @@ INSTANTIATE_TEST_SUITE_P(Player, SignalTest, ::testing::Values(SIGTERM, SIGINT),
 
 // --- The child's side ---------------------------------------------------------------------
 
-// "open-each <fallback driver> <file>...": opens each file on one player, as the game opens its
-// falling sounds, and prints what happened.
+// "open-each <fallback driver> <mixer library> <file>...": opens each file on one player, as the
+// game opens its falling sounds, and prints what happened.
 int OpenEach(int argc, char** argv) {
   detail::SetFallbackDriver(argv[0]);
+  detail::SetSdlLibraries("libSDL2-2.0.so.0", argv[1]);
   {
     MediaPlayer player("MP1");
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
       player.SetFileName(argv[i]);
       try {
         player.Open();
@@ -507,7 +623,7 @@ int main(int argc, char** argv) {
   using namespace plumpsel::sound::test;
   if (argc >= 3 && std::string(argv[1]) == "--child") {
     const std::string scenario = argv[2];
-    if (scenario == "open-each" && argc >= 4) return OpenEach(argc - 3, argv + 3);
+    if (scenario == "open-each" && argc >= 5) return OpenEach(argc - 3, argv + 3);
     if (scenario == "play-and-wait" && argc == 4) return PlayAndWait(argv[3]);
     return 2;
   }
