@@ -10,7 +10,7 @@ int main(int argc, char* argv[]) {
   plumpsel::ui::Application app(argc, argv, QStringLiteral("Plumpsel"));
   // The sound libraries load and the output starts once the main window is up, when the first
   // idle call opens the music; the start sound, opened and played on the way, follows then.
-  // Loading them first would hold up the window's first picture by a third.
+  // Loading them first would hold up the window's first picture noticeably.
   plumpsel::sound::DeferStart();
   plumpsel::ui::TForm1 form1(QStringLiteral(PLUMPSEL_DATA_DIR "/Start.wav"));
   plumpsel::ui::TForm2 form2;
