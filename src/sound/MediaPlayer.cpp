@@ -1,5 +1,6 @@
 #include "MediaPlayer.h"
 
+#include <optional>
 #include <utility>
 
 #include "AudioSystem.h"
@@ -56,18 +57,32 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     open = true;
   }
 
+  // The open itself, for Open and OpenSoon alike, on a player whose file is closed. A failure
+  // leaves no file open and is reported; its text is returned, nothing on success.
+  std::optional<std::string> TryOpenFile() {
+    try {
+      OpenFile();
+    } catch (const MediaError& error) {
+      CloseFile();
+      Log(std::string("error ") + error.what());
+      return error.what();
+    }
+    return std::nullopt;
+  }
+
   void CloseFile() noexcept {
+    const detail::SdlApi& sdl = detail::Sdl();
     if (chunk != nullptr) {
-      detail::Sdl().Mix_HaltChannel(channel);
-      detail::Sdl().Mix_FreeChunk(chunk);
+      sdl.Mix_HaltChannel(channel);
+      sdl.Mix_FreeChunk(chunk);
       chunk = nullptr;
     }
     if (music != nullptr) {
       if (OwnsMusic()) {
-        detail::Sdl().Mix_HaltMusic();
+        sdl.Mix_HaltMusic();
         music_owner = nullptr;
       }
-      detail::Sdl().Mix_FreeMusic(music);
+      sdl.Mix_FreeMusic(music);
       music = nullptr;
     }
     open = false;
@@ -76,37 +91,36 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   // Without a mixer (no output at all) the file is open but nothing sounds; play and stop then
   // do nothing, like a device that fails to play.
   void Resume() {
+    const detail::SdlApi& sdl = detail::Sdl();
     if (chunk != nullptr) {
-      if (detail::Sdl().Mix_Playing(channel) == 0) {
-        detail::Sdl().Mix_PlayChannelTimed(channel, chunk, 0,
-                                           -1);  // never started, or ended: from the beginning
-      } else if (detail::Sdl().Mix_Paused(channel) != 0) {
-        detail::Sdl().Mix_Resume(channel);
+      if (sdl.Mix_Playing(channel) == 0) {
+        // Never started, or ended: from the beginning (-1: no time limit, as Mix_PlayChannel).
+        sdl.Mix_PlayChannelTimed(channel, chunk, 0, -1);
+      } else if (sdl.Mix_Paused(channel) != 0) {
+        sdl.Mix_Resume(channel);
       }
     } else if (music != nullptr) {
-      if (!OwnsMusic() || detail::Sdl().Mix_PlayingMusic() == 0) {
-        if (detail::Sdl().Mix_PlayMusic(music, 0) == 0) music_owner = this;
-      } else if (detail::Sdl().Mix_PausedMusic() != 0) {
-        detail::Sdl().Mix_ResumeMusic();
+      if (!OwnsMusic() || sdl.Mix_PlayingMusic() == 0) {
+        if (sdl.Mix_PlayMusic(music, 0) == 0) music_owner = this;
+      } else if (sdl.Mix_PausedMusic() != 0) {
+        sdl.Mix_ResumeMusic();
       }
     }
   }
 
   void Pause() {
+    const detail::SdlApi& sdl = detail::Sdl();
     if (chunk != nullptr) {
-      if (detail::Sdl().Mix_Playing(channel) != 0 && detail::Sdl().Mix_Paused(channel) == 0)
-        detail::Sdl().Mix_Pause(channel);
+      if (sdl.Mix_Playing(channel) != 0 && sdl.Mix_Paused(channel) == 0) sdl.Mix_Pause(channel);
     } else if (OwnsMusic()) {
-      if (detail::Sdl().Mix_PlayingMusic() != 0 && detail::Sdl().Mix_PausedMusic() == 0)
-        detail::Sdl().Mix_PauseMusic();
+      if (sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() == 0) sdl.Mix_PauseMusic();
     }
   }
 
   bool Playing() const {
-    if (chunk != nullptr)
-      return detail::Sdl().Mix_Playing(channel) != 0 && detail::Sdl().Mix_Paused(channel) == 0;
-    if (OwnsMusic())
-      return detail::Sdl().Mix_PlayingMusic() != 0 && detail::Sdl().Mix_PausedMusic() == 0;
+    const detail::SdlApi& sdl = detail::Sdl();
+    if (chunk != nullptr) return sdl.Mix_Playing(channel) != 0 && sdl.Mix_Paused(channel) == 0;
+    if (OwnsMusic()) return sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() == 0;
     return false;
   }
 
@@ -152,12 +166,7 @@ void MediaPlayer::Open() {
   detail::CatchUp();
   impl_->CloseFile();
   impl_->Log("open " + impl_->file_name);
-  try {
-    impl_->OpenFile();
-  } catch (const MediaError& error) {
-    impl_->CloseFile();
-    impl_->Fail(error.what());
-  }
+  if (std::optional<std::string> error = impl_->TryOpenFile()) throw MediaError(*error);
 }
 
 void MediaPlayer::OpenSoon(std::function<void(const std::string& error)> failed) {
@@ -167,13 +176,8 @@ void MediaPlayer::OpenSoon(std::function<void(const std::string& error)> failed)
   Impl* impl = impl_;
   auto open = [impl, failed = std::move(failed)] {
     impl->pending = false;
-    try {
-      impl->OpenFile();
-    } catch (const MediaError& error) {
-      impl->CloseFile();
-      impl->Log(std::string("error ") + error.what());
-      if (failed) failed(error.what());
-    }
+    const std::optional<std::string> error = impl->TryOpenFile();
+    if (error && failed) failed(*error);
   };
   if (detail::Defer(open)) {
     impl_->pending = true;
@@ -183,15 +187,14 @@ void MediaPlayer::OpenSoon(std::function<void(const std::string& error)> failed)
 }
 
 void MediaPlayer::Play() {
-  if (impl_->pending) {
-    Impl* impl = impl_;
-    // Put off with the open: it starts the sound once the file is open, and nothing without it.
-    if (detail::Defer([impl] {
-          if (impl->open) impl->Resume();
-        })) {
-      impl_->Log("play");
-      return;
-    }
+  Impl* impl = impl_;
+  // Put off with the open (which keeps the deferral on): it starts the sound once the file is
+  // open, and nothing without it.
+  if (impl_->pending && detail::Defer([impl] {
+        if (impl->open) impl->Resume();
+      })) {
+    impl_->Log("play");
+    return;
   }
   detail::CatchUp();
   impl_->Log("play");

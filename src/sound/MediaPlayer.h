@@ -39,8 +39,8 @@ class MediaPlayer {
   /// (DeferStart), the open is kept for later and this returns at once; a Play that follows is
   /// kept too, and starts the sound once the file is open (nothing, if it could not be opened).
   /// Both are carried out, in order, at the next call of any other player operation, or when a
-  /// player is destroyed. Otherwise the file is opened here, as by Open. Either way a failure is not thrown
-  /// but passed to failed, on the thread that uses the players.
+  /// player is destroyed. Otherwise the file is opened here, as by Open. Either way a failure is
+  /// not thrown but passed to failed, on the thread that uses the players.
   void OpenSoon(std::function<void(const std::string& error)> failed);
   /// Starts playing from the current position, rewinding first when it stands at the end.
   /// Returns at once. Throws MediaError(kNoDeviceOpen) when no file is open.

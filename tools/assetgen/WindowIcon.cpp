@@ -32,17 +32,13 @@ constexpr std::array<QRgb, 16> kPalette = {
     qRgb(0, 255, 0),   qRgb(0, 0, 255),   qRgb(255, 0, 255),   qRgb(255, 255, 255),
 };
 
-std::vector<std::uint8_t> IndexedIcon(int size) {
-  return plumpsel::ui::ring_icon::Pixels(size);
-}
-
 void SavePng(const QImage& image, const std::filesystem::path& file) {
   if (!image.save(QString::fromStdString(file.string()), "PNG"))
     throw std::runtime_error("cannot write " + file.string());
 }
 
 void WriteIndexedPng(int size, const std::filesystem::path& file) {
-  const std::vector<std::uint8_t> pixels = IndexedIcon(size);
+  const std::vector<std::uint8_t> pixels = plumpsel::ui::ring_icon::Pixels(size);
   QImage image(size, size, QImage::Format_Indexed8);
   image.setColorTable(QList<QRgb>(kPalette.begin(), kPalette.end()));
   for (int y = 0; y < size; ++y) std::copy_n(&pixels[y * size], size, image.scanLine(y));
@@ -86,7 +82,7 @@ void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
 // One ICO image in the classic form: a BMP header with doubled height, the 16-colour table, the
 // 4-bit colour rows and the 1-bit transparency mask, both bottom-up, rows padded to 4 bytes.
 std::string IcoImage(int size) {
-  const std::vector<std::uint8_t> pixels = IndexedIcon(size);
+  const std::vector<std::uint8_t> pixels = plumpsel::ui::ring_icon::Pixels(size);
   const int colourRow = ((size * 4 + 31) / 32) * 4;
   const int maskRow = ((size + 31) / 32) * 4;
   std::string out;
