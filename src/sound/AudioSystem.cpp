@@ -103,14 +103,15 @@ void AllocateChannels() {
 }
 
 // The hook that MediaControl or a test installs, and the lock that lets the audio thread call it
-// while another thread replaces it.
+// while another thread replaces it. Never destroyed: the exit hook still halts sounds, which
+// reports their end, after the statics of a run may have gone.
 std::mutex& HookMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 std::function<void()>& TheWakeHook() {
-  static std::function<void()> hook;
-  return hook;
+  static auto* hook = new std::function<void()>;
+  return *hook;
 }
 
 // Called by the mixer on its audio thread when a channel or the music has ended (and on the
