@@ -688,6 +688,7 @@ INSTANTIATE_TEST_SUITE_P(Player, SignalTest, ::testing::Values(SIGTERM, SIGINT),
 // "open-each <fallback driver> <mixer library> <file>...": opens each file on one player, as the
 // game opens its falling sounds, and prints what happened.
 int OpenEach(int argc, char** argv) {
+  alarm(60);  // the list holds FIFOs and devices: a blocking open ends the child, not the run
   detail::SetFallbackDriver(argv[0]);
   detail::SetSdlLibraries("libSDL2-2.0.so.0", argv[1]);
   {
