@@ -182,10 +182,13 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   handle(box1, &TForm1::box1Click);
   handle(box2, &TForm1::box2Click);
 
-  // Opened while the window is built, or, while the sound system's start is put off, as soon as
-  // it starts. Without its start sound the game still starts.
+  // Without its start sound the game still starts.
   MP1->SetFileName(startSound.toStdString());
-  MP1->OpenSoon([](const std::string& error) { std::cerr << "plumpsel: " + error + '\n'; });
+  try {
+    MP1->Open();
+  } catch (const sound::MediaError& error) {
+    std::cerr << "plumpsel: " << error.what() << '\n';
+  }
 
   move(281, 113);
   resize(636, 571);
