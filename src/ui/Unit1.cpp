@@ -88,6 +88,17 @@ QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const 
   return box;
 }
 
+// The player boxes are disabled until the first game. The style's light grey for a disabled
+// caption is barely readable on pure yellow; the box's own colour darkened to 40 % still looks
+// dimmed but keeps a contrast of more than 3:1 on both backgrounds.
+void SetDisabledCaption(QCheckBox* box, const QColor& back) {
+  const QColor dimmed(back.red() * 2 / 5, back.green() * 2 / 5, back.blue() * 2 / 5);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
+  palette.setColor(QPalette::Disabled, QPalette::Text, dimmed);
+  box->setPalette(palette);
+}
+
 }  // namespace
 
 // Marks a move or a wipe as running for as long as it lives.
@@ -151,8 +162,10 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   yellowText.setColor(QPalette::WindowText, ToQColor(kYellow));
   cbxMusik->setPalette(yellowText);
   box1 = MakeCheckBox(Panel3, QStringLiteral("Spieler 1"), 40, ToQColor(kRed));
+  SetDisabledCaption(box1, ToQColor(kRed));
   box1->setEnabled(false);
   box2 = MakeCheckBox(Panel3, QStringLiteral("Spieler 2"), 64, ToQColor(kYellow));
+  SetDisabledCaption(box2, ToQColor(kYellow));
   box2->setEnabled(false);
   MP1 = new MediaControl("MP1", Panel3);
   MP1->setGeometry(88, 488, 29, 30);
