@@ -195,10 +195,9 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   handle(box1, &TForm1::box1Click);
   handle(box2, &TForm1::box2Click);
 
-  // Opened while the window is built, or, while the sound system's start is put off, as soon as
-  // it starts. Without its start sound the game still starts.
+  // Only named here: opening it would load the sound libraries before the window is up. The
+  // first idle call opens and plays it.
   MP1->SetFileName(startSound.toStdString());
-  MP1->OpenSoon([](const std::string& error) { std::cerr << "plumpsel: " + error + '\n'; });
 
   move(281, 113);
   resize(636, 571);
@@ -220,11 +219,6 @@ void TForm1::LayoutControls() {
 void TForm1::FormCreate() {
   game_.Init();
   MP1->hide();
-  try {
-    MP1->Play();
-  } catch (const sound::MediaError&) {
-    // No start sound: its failed open was reported on standard error; there is nothing to play.
-  }
   if (Application* app = Application::Instance()) app->SetIdleHandler([this] { MyIdleHandler(); });
   qApp->installEventFilter(this);
 }
@@ -339,7 +333,14 @@ void TForm1::cbxMusikClick() {
 
 void TForm1::MyIdleHandler() {
   if (!MP2->isHidden()) {
-    // The first idle call: the window is up, now the music is opened.
+    // The first idle call: the window is up, now the sound starts and the music is opened.
+    try {
+      MP1->Open();
+      MP1->Play();
+    } catch (const sound::MediaError& error) {
+      // The game starts without its start sound; a box would greet the user with a fault.
+      std::cerr << "plumpsel: " << error.what() << '\n';
+    }
     MP2->hide();
     BusyCursor cursor;
     MP2->SetFileName("Start.mid");

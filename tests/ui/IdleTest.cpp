@@ -21,7 +21,8 @@ class IdleTest : public QObject {
   Q_OBJECT
  private slots:
   void init() { SetPauseScale(0.02); }
-  void firstIdleCallOpensTheMusicOnly();
+  void firstIdleCallStartsTheSound_data();
+  void firstIdleCallStartsTheSound();
   void quietWhenNothingHappens();
   void bothSidesPlayToTheEnd();
   void tickingTheSideToMoveMakesItMove();
@@ -29,16 +30,40 @@ class IdleTest : public QObject {
   void missingFallingSoundWithAComputerSide();
 };
 
-void IdleTest::firstIdleCallOpensTheMusicOnly() {
+void IdleTest::firstIdleCallStartsTheSound_data() {
+  QTest::addColumn<QStringList>("sounds");
+  QTest::addColumn<bool>("startSound");  // whether the start sound can be opened
+  QTest::newRow("all sounds") << QStringList{"Start.wav", "Fallen.WAV", "Start.mid"} << true;
+  QTest::newRow("no start sound") << QStringList{"Fallen.WAV", "Start.mid"} << false;
+}
+
+// Building the window only names the start sound; the first idle call opens and plays it, then
+// opens the music, which waits for "Musik". A start sound that fails is no reason for a box.
+void IdleTest::firstIdleCallStartsTheSound() {
+  QFETCH(QStringList, sounds);
+  QFETCH(bool, startSound);
+  SoundFolder folder(sounds);
   SoundJournal journal;
-  Program<> program;
-  TForm1& f = *program.form1;
-  QVERIFY(f.MP2->isHidden());
+  BoxWatcher boxes;
+  StderrCapture stderrLines;
+  TForm1 f(folder.Path("Start.wav"), TitleJpeg(), SeededRandom(7));
+  TForm2 form2;
+  QCOMPARE(journal.lines, QStringList());
+  QCOMPARE(QString::fromStdString(f.MP1->FileName()), folder.Path("Start.wav"));
+  QVERIFY(f.MP1->isHidden() && !f.MP2->isHidden());
+  f.show();
+  QVERIFY(RunUntil([&] { return f.MP2->isHidden(); }));
+  RunFor(50);
+  const QString start = "MP1 open " + folder.Path("Start.wav");
+  const QString error = journal.lines.filter("MP1 error ").value(0).mid(10);
+  const QStringList expected = startSound
+                                   ? QStringList{start, "MP1 play", "MP2 open Start.mid"}
+                                   : QStringList{start, "MP1 error " + error, "MP2 open Start.mid"};
+  QCOMPARE(journal.lines, expected);
+  QCOMPARE(stderrLines.Lines(), startSound ? QStringList() : QStringList{"plumpsel: " + error});
+  QVERIFY(boxes.boxes.empty());
   QCOMPARE(QString::fromStdString(f.MP2->FileName()), QStringLiteral("Start.mid"));
   QVERIFY(f.MP2->IsOpen());
-  QCOMPARE(journal.Count("MP2 open Start.mid"), 1);
-  QCOMPARE(journal.lines.filter("MP2 play").size(), 0);
-  QCOMPARE(journal.Count("MP1 play"), 1);
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   QCOMPARE(Discs(f.State()), 0);
   QVERIFY(!IdleIsBusy());
