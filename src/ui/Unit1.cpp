@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImage>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
@@ -111,6 +112,14 @@ class TForm1::ActionScope {
   ~ActionScope() {
     --form_.actionDepth_;
     if (form_.onAction) form_.onAction(kind_, false);
+    // Also after an action that failed: the user asked for a new game, and the failure is
+    // reported on its own. Posted, so it runs before the loop's next idle call can start a
+    // computer move, and outside whatever handler is unwinding now.
+    if (form_.actionDepth_ == 0 && form_.newGamePending_) {
+      QMetaObject::invokeMethod(
+          &form_, [form = &form_] { RunHandler([form] { form->RunPendingNewGame(); }); },
+          Qt::QueuedConnection);
+    }
   }
   ActionScope(const ActionScope&) = delete;
   ActionScope& operator=(const ActionScope&) = delete;
@@ -264,7 +273,12 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::btnNeuClick() {
-  if (MoveOrWipeRunning()) return;
+  if (MoveOrWipeRunning()) {
+    // Kept for the end of the running action; more presses meanwhile make no more games.
+    newGamePending_ = true;
+    return;
+  }
+  newGamePending_ = false;
   ActionScope action(*this, Action::Wipe);
   if (!game_.GameStarted) {
     DrawBoard();
@@ -283,8 +297,15 @@ void TForm1::btnNeuClick() {
   UpdateComputerButton();
 }
 
+void TForm1::RunPendingNewGame() {
+  // Another action may have got in first (input queued behind the one that ended); its end
+  // posts this again.
+  if (!newGamePending_ || MoveOrWipeRunning()) return;
+  btnNeuClick();
+}
+
 void TForm1::btnAutomatikClick() {
-  if (MoveOrWipeRunning()) return;
+  if (MoveOrWipeRunning() || newGamePending_) return;
   ActionScope action(*this, Action::Computer);
   game_.ComputerTurn();
 }
@@ -295,7 +316,7 @@ void TForm1::Image1MouseMove(int x, int y) {
 }
 
 void TForm1::Image1Click() {
-  if (!game_.GameStarted || game_.Busy || MoveOrWipeRunning()) return;
+  if (!game_.GameStarted || game_.Busy || MoveOrWipeRunning() || newGamePending_) return;
   // Outside the bitmap there is nothing to click on.
   const std::optional<Rgb> pixel = Image1->Picture().Pixel(game_.MouseX, game_.MouseY);
   if (!pixel || *pixel == game_.BoardColor) return;
@@ -364,7 +385,8 @@ void TForm1::MyIdleHandler() {
 void TForm1::ComputerMove() {
   if (game_.HasFour() || game_.BoardFull()) return;
   if (!SideToMoveIsComputer()) return;
-  if (MoveOrWipeRunning()) return;
+  // A new game that waits for the end of a running action comes first.
+  if (MoveOrWipeRunning() || newGamePending_) return;
   ActionScope action(*this, Action::ComputerMove);
   BusyCursor cursor;
   ProcessPendingEvents();

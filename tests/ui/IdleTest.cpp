@@ -28,6 +28,7 @@ class IdleTest : public QObject {
   void tickingTheSideToMoveMakesItMove();
   void missingMusic();
   void missingFallingSoundWithAComputerSide();
+  void newGameDuringTwoComputerSides();
 };
 
 void IdleTest::firstIdleCallStartsTheSound_data() {
@@ -174,6 +175,72 @@ void IdleTest::missingFallingSoundWithAComputerSide() {
   QTest::mousePress(f.Panel3, Qt::LeftButton);
   QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
   QCOMPARE(boxes.boxes.size(), size_t{2});
+}
+
+// "Neues Spiel" pressed while the computer plays both sides is kept for the end of the running
+// move: the board is wiped right after it, before the computer moves again, and the game starts
+// over on the empty board.
+void IdleTest::newGameDuringTwoComputerSides() {
+  struct Form : TForm1 {
+    using TForm1::TForm1;
+    std::function<void()> duringEvents;
+    void ProcessPendingEvents() override {
+      if (duringEvents) duringEvents();
+      TForm1::ProcessPendingEvents();
+    }
+  };
+  Program<Form> program;
+  Form& f = *program.form1;
+  struct Step {
+    TForm1::Action kind;
+    bool begins;
+    int discs;
+  };
+  std::vector<Step> steps;
+  int moves = 0;
+  f.onAction = [&](TForm1::Action kind, bool begins) {
+    steps.push_back({kind, begins, Discs(f.State())});
+    if (kind == TForm1::Action::ComputerMove && begins) ++moves;
+  };
+  f.btnNeuClick();
+  QTest::mouseClick(f.box1, Qt::LeftButton);
+  QTest::mouseClick(f.box2, Qt::LeftButton);
+  // Pressed twice in the fourth computer move, during its pause and during its fall.
+  int presses = 0;
+  f.duringEvents = [&] {
+    if (moves == 4 && presses < 2) {
+      ++presses;
+      QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+    }
+  };
+  const auto wipes = [&] {
+    return std::count_if(steps.begin(), steps.end(),
+                         [](const Step& s) { return s.kind == TForm1::Action::Wipe && !s.begins; });
+  };
+  // Two more computer moves after the one that was running: they open the new game.
+  QVERIFY(RunUntil([&] { return wipes() >= 2 && Discs(f.State()) >= 2; }));
+  f.onAction = nullptr;
+  f.duringEvents = nullptr;
+  QTest::mouseClick(f.box1, Qt::LeftButton);
+  QTest::mouseClick(f.box2, Qt::LeftButton);
+  QCOMPARE(presses, 2);
+  QCOMPARE(wipes(), 2);  // the first "Neues Spiel" and the one kept for later
+  const auto pressed = std::find_if(steps.begin(), steps.end(), [](const Step& s) {
+    return s.discs == 3 && s.kind == TForm1::Action::ComputerMove && s.begins;
+  });
+  QVERIFY(pressed != steps.end());
+  // The move that was running, then at once the wipe, then the computer on an empty board.
+  QVERIFY(steps.end() - pressed >= 5);
+  QVERIFY(!pressed[1].begins && pressed[1].kind == TForm1::Action::ComputerMove);
+  QCOMPARE(pressed[1].discs, 4);
+  QVERIFY(pressed[2].begins && pressed[2].kind == TForm1::Action::Wipe);
+  QVERIFY(!pressed[3].begins && pressed[3].kind == TForm1::Action::Wipe);
+  QCOMPARE(pressed[3].discs, 0);
+  QVERIFY(pressed[4].begins && pressed[4].kind == TForm1::Action::ComputerMove);
+  QCOMPARE(pressed[4].discs, 0);
+  QVERIFY(!f.NewGamePending());
+  // The ratings log goes on across the new game: 23 lines for every computer move.
+  QCOMPARE(LogLines(*program.form2) % 23, 1);
 }
 
 PLUMPSEL_UI_TEST_MAIN(IdleTest)
