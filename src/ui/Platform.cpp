@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -45,12 +46,15 @@ struct Held {
   QString text;
 };
 
+// Threads that Qt starts on the way may have something to say as well.
+std::mutex heldLock;
 std::vector<Held> held;
 QtMessageHandler previous = nullptr;
 
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    // Qt aborts when this returns; the one way it can fail here is a display it cannot reach.
+    // Qt aborts when this returns. While the platform is being connected that means it found no
+    // display it could connect to.
     std::fputs(
         "plumpsel: keine grafische Anzeige erreichbar (weder X11 noch Wayland); "
         "das Spiel braucht eine Desktop-Sitzung.\n",
@@ -58,6 +62,7 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text
     std::fflush(stderr);
     std::_Exit(1);
   }
+  const std::lock_guard<std::mutex> lock(heldLock);
   held.push_back({type, context.category, context.file, context.function, context.line, text});
 }
 
@@ -70,7 +75,12 @@ int& Begin(int& argc) {
 
 void End() {
   qInstallMessageHandler(previous);
-  for (const Held& m : std::exchange(held, {})) {
+  std::vector<Held> passOn;
+  {
+    const std::lock_guard<std::mutex> lock(heldLock);
+    passOn = std::exchange(held, {});
+  }
+  for (const Held& m : passOn) {
     const QMessageLogContext context(m.file.isEmpty() ? nullptr : m.file.constData(), m.line,
                                      m.function.isEmpty() ? nullptr : m.function.constData(),
                                      m.category.isEmpty() ? nullptr : m.category.constData());
