@@ -191,6 +191,7 @@ void IdleTest::newGameDuringTwoComputerSides() {
   };
   Program<Form> program;
   Form& f = *program.form1;
+  BoxWatcher boxes;  // a game that runs to its end, should the new game not come
   struct Step {
     TForm1::Action kind;
     bool begins;

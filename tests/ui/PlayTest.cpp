@@ -303,9 +303,11 @@ void PlayTest::newGameAfterAFailedMove() {
   f.duringEvents = [&] { QTest::mouseClick(f.btnNeu, Qt::LeftButton); };
   f.pauses.clear();
   RunHandler([&] { f.ComputerMove(); });
-  QVERIFY(f.NewGamePending());
+  const bool kept = f.NewGamePending();
   f.box1->click();  // no further computer move after the report
+  // The report is always taken off the screen before anything is checked.
   QVERIFY(RunUntil([&] { return !f.NewGamePending() && boxes.boxes.size() == 1; }));
+  QVERIFY(kept);
   RunFor(50);
   QCOMPARE(std::count(f.pauses.begin(), f.pauses.end(), 5), 49);
   QCOMPARE(Discs(f.State()), 0);
