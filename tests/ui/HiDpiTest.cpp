@@ -105,6 +105,7 @@ class HiDpiTest : public QObject {
   void clicksMapToTheSameColumns();
   void newRatioRedrawsTheSamePicture();
   void titlePictureIsSharp();
+  void movedToAnotherScreen();
 };
 
 void HiDpiTest::initTestCase() {
@@ -318,6 +319,35 @@ void HiDpiTest::titlePictureIsSharp() {
   // A picture given by the caller is shown as given.
   Program<> other({"Start.wav", "Fallen.WAV", "Start.mid"}, QByteArray());
   QVERIFY(other.form1->Image1->TitlePicture().isNull());
+}
+
+// Moved to a screen of another ratio and back, the board is drawn anew at each ratio from
+// what it shows, a disc caught in mid-fall included, and still reads the same.
+void HiDpiTest::movedToAnotherScreen() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.size() < 2) QSKIP("needs a second screen");
+  Program<> program;
+  TForm1& form = *program.form1;
+  form.btnNeuClick();
+  form.SetCell(4, 7, 1);
+  form.DrawCell(4, 3, kRed);  // the disc on its way down: drawn, not stored
+  const auto cell = [](int col, int row) {
+    return col == 4 && (row == 7 || row == 3) ? kRed : kBlack;
+  };
+  for (QScreen* screen : {screens[1], screens[0]}) {
+    const double ratio = screen->devicePixelRatio();
+    QImage shown;
+    form.Image1->onPaint = [&](const QImage& s) { shown = s; };
+    form.windowHandle()->setScreen(screen);
+    QVERIFY(RunUntil([&] { return shown.devicePixelRatio() == ratio; }, 5000));
+    form.Image1->onPaint = nullptr;
+    BoardBitmap fresh;
+    fresh.SetDevicePixelRatio(ratio);
+    DrawBoardOn(fresh, 512, 528, cell);
+    QVERIFY(shown == fresh.Image());
+    QVERIFY(form.Image1->Picture().Pixel(3 * 73 + 36, 2 * 75 + 37) == std::optional(kRed));
+    QVERIFY(form.Image1->Picture().Pixel(72, 37) == std::optional(kBlue));
+  }
 }
 
 PLUMPSEL_UI_TEST_MAIN(HiDpiTest)
