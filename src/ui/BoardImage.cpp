@@ -2,8 +2,20 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
+
+#include "TitlePicture.h"
 
 namespace plumpsel::ui {
+
+namespace {
+
+// The board image pixel under a pointer position; above ratio 1 a position can fall between two.
+QPoint PixelAt(const QPointF& p) {
+  return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+
+}  // namespace
 
 BoardImage::BoardImage(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
@@ -12,6 +24,8 @@ BoardImage::BoardImage(QWidget* parent) : QWidget(parent) {
 
 void BoardImage::SetTitlePicture(const QImage& picture) {
   title_ = picture;
+  sharpTitle_ = QImage();
+  sharpTitleLooked_ = false;
   update();
 }
 
@@ -19,21 +33,47 @@ BoardBitmap& BoardImage::Bitmap() {
   if (!hasBitmap_) {
     hasBitmap_ = true;
     title_ = QImage();
+    sharpTitle_ = QImage();
   }
+  bitmap_.SetDevicePixelRatio(devicePixelRatioF());
   update();
   return bitmap_;
 }
 
+const QImage& BoardImage::TitlePictureAt(double ratio) {
+  if (ratio <= 1 || title_.isNull()) return title_;
+  // Decoded only when first needed, so a start at ratio 1 costs nothing more.
+  if (!sharpTitleLooked_) {
+    sharpTitleLooked_ = true;
+    sharpTitle_ = SharpTitlePictureFor(title_);
+  }
+  return sharpTitle_.isNull() ? title_ : sharpTitle_;
+}
+
+bool BoardImage::event(QEvent* event) {
+  // Moved to a screen of another ratio: the next paint draws the board at that ratio.
+  if (event->type() == QEvent::ScreenChangeInternal) update();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+  if (event->type() == QEvent::DevicePixelRatioChange) update();
+#endif
+  return QWidget::event(event);
+}
+
 void BoardImage::paintEvent(QPaintEvent*) {
-  const QImage& shown = hasBitmap_ ? bitmap_.Image() : title_;
+  const double ratio = devicePixelRatioF();
+  // Whatever event told of a new ratio, the bitmap follows it before it reaches the screen.
+  if (hasBitmap_) bitmap_.SetDevicePixelRatio(ratio);
+  const QImage& shown = hasBitmap_ ? bitmap_.Image() : TitlePictureAt(ratio);
   if (onPaint) onPaint(shown);
   if (shown.isNull()) return;
   QPainter painter(this);
+  // Only the 2x title at a ratio other than 2 is scaled on its way to the screen.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, shown.devicePixelRatio() != ratio);
   painter.drawImage(0, 0, shown);
 }
 
 void BoardImage::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
+  const QPoint p = PixelAt(event->position());
   if (onMouseMove) onMouseMove(p.x(), p.y());
 }
 
@@ -44,7 +84,7 @@ void BoardImage::mousePressEvent(QMouseEvent* event) {
 void BoardImage::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !pressed_) return;
   pressed_ = false;
-  if (rect().contains(event->position().toPoint()) && onClick) onClick();
+  if (rect().contains(PixelAt(event->position())) && onClick) onClick();
 }
 
 // The second press of a double click starts no click of its own.

@@ -1,5 +1,7 @@
 // The board image control: shows the title picture or the board bitmap at its own size from the
-// top-left corner, reports pointer movement and left clicks.
+// top-left corner, reports pointer movement and left clicks. On a screen with a device pixel
+// ratio above 1 both are shown at device resolution: the bitmap is drawn at the screen's ratio,
+// and the built-in title picture is swapped for its 2x version.
 #pragma once
 
 #include <QImage>
@@ -17,12 +19,17 @@ class BoardImage : public QWidget {
 
   /// Until the board is first drawn: the title picture (may be null).
   void SetTitlePicture(const QImage& picture);
-  /// The board bitmap; once asked for, it is the control's only picture.
+  /// The board bitmap at the control's device pixel ratio; once asked for, it is the control's
+  /// only picture.
   BoardBitmap& Bitmap();
   /// The board bitmap for reading pixels; marks nothing for repainting.
   const BoardBitmap& Picture() const { return bitmap_; }
   bool HasBitmap() const { return hasBitmap_; }
+  /// The title picture as given, in board image pixels.
   const QImage& TitlePicture() const { return title_; }
+  /// The title picture as painted at device pixel ratio `ratio`: above 1, the built-in title's
+  /// 2x version when the given picture is the built-in title.
+  const QImage& TitlePictureAt(double ratio);
 
   std::function<void(int x, int y)> onMouseMove;
   std::function<void()> onClick;
@@ -30,6 +37,7 @@ class BoardImage : public QWidget {
   std::function<void(const QImage& shown)> onPaint;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -38,6 +46,8 @@ class BoardImage : public QWidget {
 
  private:
   QImage title_;
+  QImage sharpTitle_;  // the 2x title picture, decoded at the first paint above ratio 1
+  bool sharpTitleLooked_ = false;
   BoardBitmap bitmap_;
   bool hasBitmap_ = false;
   bool pressed_ = false;  // a left press on the control that has not been released yet

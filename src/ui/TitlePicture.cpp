@@ -77,10 +77,31 @@ QImage DecodeJpeg(const QByteArray& bytes) {
   return image;
 }
 
-QByteArray TitleJpeg() {
-  QFile file(QStringLiteral(":/plumpsel/title.jpg"));
+namespace {
+
+QByteArray Resource(const QString& name) {
+  QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
+}
+
+}  // namespace
+
+QByteArray TitleJpeg() {
+  return Resource(QStringLiteral(":/plumpsel/title.jpg"));
+}
+
+QByteArray TitleJpeg2x() {
+  return Resource(QStringLiteral(":/plumpsel/title@2x.jpg"));
+}
+
+QImage SharpTitlePictureFor(const QImage& picture) {
+  // Only the built-in picture has a 2x version; a picture given by anyone else is kept as it is.
+  if (picture.isNull() || picture != DecodeJpeg(TitleJpeg())) return {};
+  QImage sharp = DecodeJpeg(TitleJpeg2x());
+  if (sharp.size() != 2 * picture.size()) return {};
+  sharp.setDevicePixelRatio(2);
+  return sharp;
 }
 
 }  // namespace plumpsel::ui

@@ -12,5 +12,12 @@ QImage DecodeJpeg(const QByteArray& bytes);
 
 /// The title picture's JPEG bytes as built into the program.
 QByteArray TitleJpeg();
+/// The same picture drawn at twice the resolution (1026 x 1056), for screens with a device pixel
+/// ratio above 1.
+QByteArray TitleJpeg2x();
+
+/// The 2x title picture, marked with device pixel ratio 2, when `picture` is the built-in title
+/// picture (the same pixels); a null image for any other picture or when it cannot be decoded.
+QImage SharpTitlePictureFor(const QImage& picture);
 
 }  // namespace plumpsel::ui

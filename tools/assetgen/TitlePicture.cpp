@@ -69,16 +69,19 @@ class Canvas {
   Rgb& at(int x, int y) { return pixels_[y * width_ + x]; }
   const Rgb& at(int x, int y) const { return pixels_[y * width_ + x]; }
 
-  // Filled rectangle with a 1-pixel black outline; (x1, y1) inclusive, (x2, y2) exclusive, the way
-  // the game draws its board so the picture lines up with the board that replaces it.
-  void Rectangle(int x1, int y1, int x2, int y2, Rgb fill) {
+  // Filled rectangle with a black outline `pen` pixels wide; (x1, y1) inclusive, (x2, y2)
+  // exclusive, the way the game draws its board so the picture lines up with the board that
+  // replaces it.
+  void Rectangle(int x1, int y1, int x2, int y2, Rgb fill, int pen) {
     for (int y = y1; y < y2; ++y)
       for (int x = x1; x < x2; ++x)
-        at(x, y) = (x == x1 || y == y1 || x == x2 - 1 || y == y2 - 1) ? kEmptyColor : fill;
+        at(x, y) =
+            (x < x1 + pen || y < y1 + pen || x >= x2 - pen || y >= y2 - pen) ? kEmptyColor : fill;
   }
 
-  // Filled ellipse inscribed in the same corner box, outlined in black along its outermost pixels.
-  void Ellipse(int x1, int y1, int x2, int y2, Rgb fill) {
+  // Filled ellipse inscribed in the same corner box, outlined in black along its outermost
+  // pixels: those with an outside pixel within `pen` pixels straight left, right, up or down.
+  void Ellipse(int x1, int y1, int x2, int y2, Rgb fill, int pen) {
     const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
     const double rx = (x2 - x1) / 2.0, ry = (y2 - y1) / 2.0;
     auto inside = [&](int x, int y) {
@@ -89,8 +92,9 @@ class Canvas {
     for (int y = y1; y < y2; ++y)
       for (int x = x1; x < x2; ++x) {
         if (!inside(x, y)) continue;
-        const bool edge =
-            !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+        bool edge = false;
+        for (int d = 1; d <= pen && !edge; ++d)
+          edge = !inside(x - d, y) || !inside(x + d, y) || !inside(x, y - d) || !inside(x, y + d);
         at(x, y) = edge ? kEmptyColor : fill;
       }
   }
@@ -100,15 +104,18 @@ class Canvas {
   std::vector<Rgb> pixels_;
 };
 
-void DrawBoard(Canvas& canvas) {
-  const int cellW = canvas.width() / kCols, cellH = canvas.height() / kRows;
-  canvas.Rectangle(0, 0, canvas.width(), canvas.height(), kBoardColor);
+// The board in the game's geometry at kWidth x kHeight, every coordinate and the outline
+// multiplied by `scale`, as the game draws it on a screen of that device pixel ratio.
+void DrawBoard(Canvas& canvas, int scale) {
+  const int cellW = kWidth / kCols, cellH = kHeight / kRows;
+  const int s = scale;
+  canvas.Rectangle(0, 0, s * kWidth, s * kHeight, kBoardColor, s);
   for (int col = 1; col <= kCols; ++col)
     for (int row = 1; row <= kRows; ++row) {
       const char cell = kPosition[row - 1][col - 1];
       const Rgb color = cell == 'R' ? kPlayer1Color : cell == 'Y' ? kPlayer2Color : kEmptyColor;
-      canvas.Ellipse((col - 1) * cellW + 3, (row - 1) * cellH + 3, col * cellW - 3, row * cellH - 3,
-                     color);
+      canvas.Ellipse(s * ((col - 1) * cellW + 3), s * ((row - 1) * cellH + 3),
+                     s * (col * cellW - 3), s * (row * cellH - 3), color, s);
     }
 }
 
@@ -318,8 +325,9 @@ Rgb ShadeGold(const Coin& coin, Point p) {
 }
 
 // Blends the coin and its soft shadow over the board. Each pixel takes 4 x 4 samples, so the
-// edges of the coin and of its relief are smooth.
-void DrawCoin(Canvas& canvas, const Coin& coin) {
+// edges of the coin and of its relief are smooth. The coin is described in pixels of the 1x
+// picture; a canvas `scale` times as large samples the same coin more finely.
+void DrawCoin(Canvas& canvas, const Coin& coin, double scale) {
   constexpr int n = 4;
   constexpr double fieldAlpha = 0.74, reliefAlpha = 0.95;
   constexpr double shadowAlpha = 0.45, shadowBlur = 16;
@@ -330,18 +338,19 @@ void DrawCoin(Canvas& canvas, const Coin& coin) {
   for (int y = 0; y < canvas.height(); ++y)
     for (int x = 0; x < canvas.width(); ++x) {
       Rgb& px = canvas.at(x, y);
-      const double sd = std::hypot(x + 0.5 - c.x - shadowOffset.x, y + 0.5 - c.y - shadowOffset.y);
+      const double sd = std::hypot((x + 0.5) / scale - c.x - shadowOffset.x,
+                                   (y + 0.5) / scale - c.y - shadowOffset.y);
       const double shadow = shadowAlpha * (1 - SmoothStep(R - shadowBlur, R + shadowBlur, sd));
       px = Scale(px, 1 - shadow);
 
-      if (std::hypot(x + 0.5 - c.x, y + 0.5 - c.y) > R + 1) continue;
+      if (std::hypot((x + 0.5) / scale - c.x, (y + 0.5) / scale - c.y) > R + 1) continue;
       // The relief is more opaque than the field, so the board shows through the coin's face
       // while the rim, the stars and the "7x7" stay crisp.
       Rgb sum;
       double alpha = 0;
       for (int sy = 0; sy < n; ++sy)
         for (int sx = 0; sx < n; ++sx) {
-          const Point p{x + (sx + 0.5) / n, y + (sy + 0.5) / n};
+          const Point p{(x + (sx + 0.5) / n) / scale, (y + (sy + 0.5) / n) / scale};
           if (std::hypot(p.x - c.x, p.y - c.y) >= R) continue;
           const double a = fieldAlpha + (reliefAlpha - fieldAlpha) * Clamp01(coin.Height(p) / 6);
           sum = Add(sum, Scale(ShadeGold(coin, p), a));
@@ -356,7 +365,7 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-void WriteJpeg(const std::filesystem::path& file, const Canvas& canvas) {
+void WriteJpeg(const std::filesystem::path& file, const Canvas& canvas, int scale) {
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
   if (!out) throw std::runtime_error("cannot write " + file.string());
 
@@ -379,8 +388,8 @@ void WriteJpeg(const std::filesystem::path& file, const Canvas& canvas) {
     cinfo.comp_info[i].v_samp_factor = 1;
   }
   cinfo.density_unit = 1;  // dots per inch
-  cinfo.X_density = 96;
-  cinfo.Y_density = 96;
+  cinfo.X_density = static_cast<UINT16>(96 * scale);
+  cinfo.Y_density = static_cast<UINT16>(96 * scale);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     const int y = static_cast<int>(cinfo.next_scanline);
@@ -400,11 +409,11 @@ void WriteJpeg(const std::filesystem::path& file, const Canvas& canvas) {
 
 }  // namespace
 
-void WriteTitlePicture(const std::filesystem::path& file) {
-  Canvas canvas(kWidth, kHeight);
-  DrawBoard(canvas);
-  DrawCoin(canvas, Coin({256.5, 262}, 206));
-  WriteJpeg(file, canvas);
+void WriteTitlePicture(const std::filesystem::path& file, int scale) {
+  Canvas canvas(scale * kWidth, scale * kHeight);
+  DrawBoard(canvas, scale);
+  DrawCoin(canvas, Coin({256.5, 262}, 206), scale);
+  WriteJpeg(file, canvas, scale);
 }
 
 }  // namespace assetgen

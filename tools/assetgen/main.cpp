@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out / "icons");
     std::filesystem::create_directories(out / "sounds");
     assetgen::WriteTitlePicture(out / "title.jpg");
+    assetgen::WriteTitlePicture(out / "title@2x.jpg", 2);
     assetgen::WriteWindowIcons(out / "icons");
     assetgen::WriteStartJingle(out / "sounds" / "Start.wav");
     assetgen::WriteFallingSound(out / "sounds" / "Fallen.WAV");
