@@ -8,7 +8,9 @@
 # landing to the next fall.
 # Usage: bench/fallwatch.sh [BUILD_DIR]   (default: build; needs plumpsel, plumpsel_realstorm
 # and plumpsel-analyse built there). SEED (default 7) and RUN_SECONDS (default 180) pick the run;
-# GAME=path/to/plumpsel measures another build of the game.
+# GAME=path/to/plumpsel measures another build of the game. NICE=-10 runs the X server, the game
+# and the watcher at that niceness (root only), which keeps other work on a busy machine (a
+# parallel build) from holding the falls: the figures then show the program rather than the load.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -31,9 +33,10 @@ for g in $(seq 20); do
   done
 done
 echo "ratings log before the run: $(wc -l <"$work/log.txt") lines (20 games)"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 PLUMPSEL_REALSTORM_SEED=${SEED:-7} PLUMPSEL_REALSTORM_SECONDS=${RUN_SECONDS:-180} \
-  bash "$here/../tests/realstorm/realstorm.sh" "$game" "$storm" "$here/../assets/sounds" \
+  nice -n "${NICE:-0}" bash "$here/../tests/realstorm/realstorm.sh" "$game" "$storm" "$here/../assets/sounds" \
   "$work/shots" --paste "$work/log.txt" --falls "$work/falls.txt" | tee "$work/out.txt" || true
 
 awk '$1 == 6 {n++; if ($2 > m) m = $2}

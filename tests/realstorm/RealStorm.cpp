@@ -14,6 +14,8 @@
 // log through the clipboard, as a user pasting it would. --no-input sends no actions, for
 // measuring the computer playing both sides alone. Exit status 0 when no invariant was broken,
 // 1 otherwise; timings are reported, never judged.
+#include <sys/syscall.h>
+
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -417,7 +419,7 @@ class Watcher {
                      "/syscall");
     long nr = -1;
     in >> nr;
-    return nr == 271;  // ppoll: the event loop's wait (xcb waits for the X server with poll)
+    return nr == SYS_ppoll;  // ppoll: the event loop's wait (xcb waits for the X server with poll)
   }
 
   /// Nanoseconds the main thread has run on a processor.
