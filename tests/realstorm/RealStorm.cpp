@@ -1,0 +1,882 @@
+// The event storm against the real program: seeded random user actions sent as real pointer and
+// key events (xdotool) to the game running on an X server at its real pauses, while the board
+// is read from the screen many times a second. Every fall is timed from its first cell on screen
+// to its landing, and the game's invariants are checked from outside: on every readable frame no
+// more than one disc is in the air, and whenever the program has come to rest, no disc floats,
+// none sits between two cells, the numbers of discs fit the falls seen and the bottom bar shows
+// the side to move.
+//
+//   plumpsel_realstorm --pid PID --window WID [--seed N] [--seconds S] [--paste FILE]
+//                      [--shots DIR] [--no-input] [--falls FILE]
+//
+// PID is the game's process, WID its main window (client area unobscured, the ratings window
+// and message boxes are moved out of its way). --paste first puts FILE's text into the ratings
+// log through the clipboard, as a user pasting it would. --no-input sends no actions, for
+// measuring the computer playing both sides alone. Exit status 0 when no invariant was broken,
+// 1 otherwise; timings are reported, never judged.
+#include <sys/syscall.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point t) {
+  static const Clock::time_point origin = Clock::now();
+  return std::chrono::duration<double, std::milli>(t - origin).count();
+}
+
+// What a cell or a point of the board can show.
+enum Colour : char { kEmpty = '.', kRed = 'R', kYellow = 'Y', kBlue = 'B', kOther = '?' };
+
+Colour Classify(QRgb p) {
+  const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+  if (r == 0 && g == 0 && b == 0) return kEmpty;
+  if (r == 255 && g == 0 && b == 0) return kRed;
+  if (r == 255 && g == 255 && b == 0) return kYellow;
+  if (r == 0 && g == 0 && b == 255) return kBlue;
+  return kOther;
+}
+
+constexpr int kCols = 7, kRows = 7;
+
+struct Geometry {
+  int x = 0, y = 0, w = 0, h = 0;  // the main window's client area on the screen
+};
+
+// One reading of the board: the cells (column-major, 0-based) and the bottom bar.
+struct Board {
+  std::array<std::array<Colour, kRows>, kCols> cell{};
+  Colour bar = kOther;
+  bool readable = false;
+  QString why;  // why a frame could not be read
+
+  int Count(Colour c) const {
+    int n = 0;
+    for (const auto& col : cell)
+      for (Colour v : col) n += v == c;
+    return n;
+  }
+  bool Disc(int c, int r) const { return cell[c][r] == kRed || cell[c][r] == kYellow; }
+  bool Supported(int c, int r) const { return r == kRows - 1 || Disc(c, r + 1); }
+  /// Columns holding a disc with an empty cell under it.
+  std::vector<int> Floating() const {
+    std::vector<int> cols;
+    for (int c = 0; c < kCols; ++c)
+      for (int r = 0; r + 1 < kRows; ++r)
+        if (Disc(c, r) && cell[c][r + 1] == kEmpty) {
+          cols.push_back(c);
+          break;
+        }
+    return cols;
+  }
+  /// The topmost disc of a column, or -1.
+  int Top(int c) const {
+    for (int r = 0; r < kRows; ++r)
+      if (Disc(c, r)) return r;
+    return -1;
+  }
+  bool Four(Colour who) const {
+    static const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+    for (int c = 0; c < kCols; ++c)
+      for (int r = 0; r < kRows; ++r)
+        for (const auto& d : dirs) {
+          int k = 0;
+          while (k < 4) {
+            const int cc = c + k * d[0], rr = r + k * d[1];
+            if (cc < 0 || cc >= kCols || rr < 0 || rr >= kRows || cell[cc][rr] != who) break;
+            ++k;
+          }
+          if (k == 4) return true;
+        }
+    return false;
+  }
+  QString Text() const {
+    QString s;
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kCols; ++c) s += QChar(cell[c][r]);
+      s += '\n';
+    }
+    return s + "bar " + QChar(bar);
+  }
+  bool SameCells(const Board& o) const { return cell == o.cell && bar == o.bar; }
+};
+
+// Where the board is read: each cell at its centre and at four points around it, which all lie
+// inside the disc, and the blue ground between two rows and between two columns, so that a disc
+// drawn out of its cell shows. The board image sits at (1, 1) in the client area, (w - 124) by
+// (h - 43) pixels, its cells a seventh of that each way.
+struct Layout {
+  int cw = 0, ch = 0, dx = 0, dy = 0, boardW = 0, barX = 0, barY = 0;
+  explicit Layout(int w, int h)
+      : cw((w - 124) / kCols),
+        ch((h - 43) / kRows),
+        dx(cw / 5),
+        dy(ch / 5),
+        boardW(w - 124),
+        barX((248 + (w - 96)) / 2),
+        barY(h - 41 + 20) {}
+  int Cx(int c) const { return 1 + c * cw + cw / 2; }
+  int Cy(int r) const { return 1 + r * ch + ch / 2; }
+  /// The rows of the client area that the reading looks at: a few lines per row of cells.
+  std::vector<int> Lines() const {
+    std::vector<int> ys;
+    for (int r = 0; r < kRows; ++r) {
+      ys.push_back(Cy(r) - dy);
+      ys.push_back(Cy(r));
+      ys.push_back(Cy(r) + dy);
+      if (r + 1 < kRows) ys.push_back(1 + (r + 1) * ch);
+    }
+    ys.push_back(barY);
+    return ys;
+  }
+};
+
+// The pixels of the watched lines, one line each, as grabbed from the screen. Grabbing only these
+// lines instead of the whole window keeps the watching from loading the X server, which the
+// game needs for every row of a fall.
+struct Lines {
+  std::vector<int> ys;
+  std::vector<QImage> rows;
+  QRgb Pixel(int x, int y) const {
+    for (std::size_t i = 0; i < ys.size(); ++i)
+      if (ys[i] == y) return rows[i].pixel(x, 0);
+    return 0x808080;
+  }
+};
+
+Board Read(const Lines& img, int w, int h) {
+  Board b;
+  const Layout L(w, h);
+  if (L.cw < 20 || L.ch < 20) {
+    b.why = "board too small to read";
+    return b;
+  }
+  const auto at = [&](int x, int y) { return Classify(img.Pixel(x, y)); };
+  for (int c = 0; c < kCols; ++c) {
+    for (int r = 0; r < kRows; ++r) {
+      const int cx = L.Cx(c), cy = L.Cy(r);
+      const Colour v = at(cx, cy);
+      for (const auto& [x, y] :
+           {std::pair{cx - L.dx, cy}, {cx + L.dx, cy}, {cx, cy - L.dy}, {cx, cy + L.dy}}) {
+        if (at(x, y) != v) {
+          b.why = QString("cell %1,%2 not of one colour").arg(c + 1).arg(r + 1);
+          return b;
+        }
+      }
+      if (v != kEmpty && v != kRed && v != kYellow) {
+        b.why = QString("cell %1,%2 shows '%3'").arg(c + 1).arg(r + 1).arg(QChar(v));
+        return b;
+      }
+      b.cell[c][r] = v;
+      if (r + 1 < kRows && at(cx, 1 + (r + 1) * L.ch) != kBlue) {
+        b.why = QString("no ground between rows %1 and %2 of column %3")
+                    .arg(r + 1)
+                    .arg(r + 2)
+                    .arg(c + 1);
+        return b;
+      }
+      if (c + 1 < kCols && at(1 + (c + 1) * L.cw, cy) != kBlue) {
+        b.why = QString("no ground between columns %1 and %2 in row %3")
+                    .arg(c + 1)
+                    .arg(c + 2)
+                    .arg(r + 1);
+        return b;
+      }
+    }
+  }
+  b.bar = at(L.barX, L.barY);
+  if (b.bar != kRed && b.bar != kYellow) {
+    b.why = "bottom bar neither red nor yellow";
+    return b;
+  }
+  b.readable = true;
+  return b;
+}
+
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+std::vector<std::string> Windows(const char* name) {
+  std::istringstream in(
+      Run(std::string("xdotool search --onlyvisible --name '^") + name + "$' 2>/dev/null"));
+  std::vector<std::string> ids;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) ids.push_back(line);
+  return ids;
+}
+
+// The main thread's record of the game as seen on screen, shared with the action thread.
+struct Shared {
+  std::mutex mutex;
+  Geometry geo;
+  int geoEpoch = 0;           // raised whenever the window may have moved or resized
+  bool mayHaveWiped = false;  // "Neues Spiel" (or Enter on it) since the last rest
+  std::atomic<bool> restWanted{false};
+  std::atomic<bool> restDone{false};
+  std::atomic<bool> finished{false};
+  QStringList violations;
+  std::vector<std::string> steps;  // the actions sent, for the report of a failure
+
+  void Violation(const QString& what) {
+    std::lock_guard lock(mutex);
+    if (!violations.contains(what)) violations << what;
+  }
+};
+
+struct Fall {
+  int rows = 0;
+  double ms = 0;
+};
+
+class Watcher {
+ public:
+  Watcher(Shared& shared, long pid, QString shots)
+      : s_(shared), pid_(pid), shots_(std::move(shots)) {}
+
+  std::vector<Fall> falls;
+  std::vector<double> rowGaps;   // between two rows of one fall on screen
+  std::vector<double> turnGaps;  // from a landing to the first cell of the next fall
+  long frames = 0, unreadable = 0, rests = 0, missedRows = 0;
+
+  void Step() {
+    Geometry g;
+    int epoch;
+    {
+      std::lock_guard lock(s_.mutex);
+      g = s_.geo;
+      epoch = s_.geoEpoch;
+    }
+    const auto began = Clock::now();
+    if (epoch != epoch_) {  // the window changed: start afresh once it has been redrawn
+      epoch_ = epoch;
+      falling_.reset();
+      last_.reset();
+      uncounted_ = true;
+      settleUntil_ = began + std::chrono::milliseconds(500);
+    }
+    if (began < settleUntil_) return;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    Lines img;
+    img.ys = Layout(g.w, g.h).Lines();
+    for (int y : img.ys) {
+      img.rows.push_back(screen->grabWindow(0, g.x, g.y + y, g.w, 1).toImage());
+      if (img.rows.back().width() != g.w) return;
+    }
+    const auto now = Clock::now();
+    ++frames;
+    const Board b = Read(img, g.w, g.h);
+    if (!b.readable) {
+      ++unreadable;
+      lastWhy_ = b.why;
+      stableSince_.reset();
+      if (s_.restWanted && !s_.restDone) WaitForRest(b, now);
+      return;
+    }
+    Track(b, Ms(now));
+    if (!last_ || !last_->SameCells(b)) stableSince_ = now;
+    last_ = b;
+    if (s_.restWanted && !s_.restDone) WaitForRest(b, now);
+  }
+
+ private:
+  void Track(const Board& b, double t) {
+    // Seen on two readings in a row, so that a reading taken while the X server was halfway
+    // through showing a repaint does not count.
+    const std::vector<int> floating = b.Floating();
+    if (floating.size() > 1 && last_ && last_->Floating().size() > 1) {
+      s_.Violation(QString("%1 discs in the air at once:\n%2").arg(floating.size()).arg(b.Text()));
+      Save("two-in-the-air");
+    }
+    if (!last_) return;
+    const Board& p = *last_;
+    // Discs gone from under or beside the falling one: a wipe is under way. (The falling disc
+    // itself may show in two rows on one reading, taken while its move was being shown.)
+    const auto others = [&](const Board& x) {
+      int n = 0;
+      for (int c = 0; c < kCols; ++c)
+        for (int r = 0; r < kRows; ++r)
+          if (x.Disc(c, r) && !(falling_ && c == falling_->col && r <= falling_->row + 1)) ++n;
+      return n;
+    };
+    if (others(b) < others(p)) falling_.reset();
+    if (falling_) {
+      Falling& f = *falling_;
+      const int top = b.Top(f.col);
+      if (top < 0 || b.cell[f.col][top] != f.colour) {
+        falling_.reset();  // wiped or redrawn under us; not timed
+        return;
+      }
+      if (top > f.row) {
+        // A gap over more than one row means readings were missed: no measure of a row.
+        if (top == f.row + 1)
+          rowGaps.push_back(t - f.last);
+        else
+          ++missedRows;
+        f.row = top;
+        f.last = t;
+      }
+      if (b.Supported(f.col, f.row)) Land(f, t);
+      return;
+    }
+    for (int c = 0; c < kCols; ++c) {
+      const int top = b.Top(c);
+      if (top < 0 || p.Disc(c, top)) continue;
+      // A disc where the previous frame had none, at the top of its column: a move begins.
+      if (lastLanding_ > 0) turnGaps.push_back(t - lastLanding_);
+      Falling f{c, top, top, b.cell[c][top], t, t};
+      if (b.Supported(c, top))
+        Land(f, t);
+      else
+        falling_ = f;
+      break;
+    }
+  }
+
+  struct Falling {
+    int col, startRow, row;
+    Colour colour;
+    double start, last;
+  };
+
+  void Land(const Falling& f, double t) {
+    ++landed_;
+    lastLanding_ = t;
+    if (f.startRow == 0 && f.row > 0) falls.push_back({f.row, t - f.start});
+    falling_.reset();
+  }
+
+  // Called while a rest is wanted: once the program's main thread has sat waiting for events
+  // for a while with the same board on screen, the invariants of a settled game are checked.
+  void WaitForRest(const Board& b, Clock::time_point now) {
+    if (!restStart_) restStart_ = now;
+    if (!b.readable) {
+      if (now - *restStart_ > std::chrono::seconds(60)) {
+        s_.Violation("the board could not be read for 60 s: " + b.why);
+        Save("unreadable");
+        restStart_.reset();
+        s_.restDone = true;
+      }
+      return;
+    }
+    // Rest: the main thread waits in the event loop now, has spent next to no time on a processor
+    // for a while, and the board has not changed meanwhile.
+    const auto quiet = std::chrono::milliseconds(400);
+    const long long ran = MainThreadRan();
+    if (!waitingSince_ || ran - ranAtWaiting_ > 5000000) {
+      waitingSince_ = now;
+      ranAtWaiting_ = ran;
+    }
+    if (MainThreadWaits() && stableSince_ && now - *waitingSince_ >= quiet &&
+        now - *stableSince_ >= quiet) {
+      CheckRest(b);
+      restStart_.reset();
+      waitingSince_.reset();
+      s_.restDone = true;
+      return;
+    }
+    if (now - *restStart_ > std::chrono::seconds(60)) {
+      s_.Violation("the program did not come to rest within 60 s; last board:\n" + b.Text());
+      Save("no-rest");
+      restStart_.reset();
+      s_.restDone = true;
+    }
+  }
+
+  // The main thread blocked in poll: the event loop (or a message box's) waits for input. The
+  // game's pauses are sleeps, so they do not count as rest.
+  bool MainThreadWaits() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
+                     "/syscall");
+    long nr = -1;
+    in >> nr;
+    return nr == SYS_ppoll;  // ppoll: the event loop's wait (xcb waits for the X server with poll)
+  }
+
+  /// Nanoseconds the main thread has run on a processor.
+  long long MainThreadRan() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
+                     "/schedstat");
+    long long ns = 0;
+    in >> ns;
+    return ns;
+  }
+
+  void CheckRest(const Board& b) {
+    ++rests;
+    const int red = b.Count(kRed), yellow = b.Count(kYellow), discs = red + yellow;
+    bool mayHaveWiped;
+    {
+      std::lock_guard lock(s_.mutex);
+      mayHaveWiped = s_.mayHaveWiped;
+      s_.mayHaveWiped = false;
+    }
+    const auto fail = [&](const QString& what) {
+      s_.Violation(what + ":\n" + b.Text());
+      Save("rest");
+    };
+    if (!b.Floating().empty()) fail("a disc floats after the program came to rest");
+    if (std::abs(red - yellow) > 1)
+      fail(QString("%1 red and %2 yellow discs").arg(red).arg(yellow));
+    const bool redFour = b.Four(kRed), yellowFour = b.Four(kYellow);
+    if (redFour && yellowFour) fail("both sides have four in a row");
+    const Colour more = red > yellow ? kRed : kYellow, fewer = red > yellow ? kYellow : kRed;
+    if (redFour || yellowFour) {
+      const Colour winner = redFour ? kRed : kYellow;
+      if (b.bar != winner) fail("the bar does not keep the winner's colour");
+      if (red != yellow && winner != more) fail("the winner did not make the last move");
+    } else if (discs == kCols * kRows) {
+      if (b.bar != more) fail("after a draw the bar does not show the side that moved last");
+    } else if (red != yellow && b.bar != fewer) {
+      fail("the bar does not show the side to move");
+    }
+    // Without "Neues Spiel" every disc on the board has come with a fall seen on screen.
+    if (!uncounted_ && !mayHaveWiped && discs != restDiscs_ + landed_)
+      fail(QString("%1 discs on the board, %2 at the last rest and %3 falls seen since")
+               .arg(discs)
+               .arg(restDiscs_)
+               .arg(landed_));
+    restDiscs_ = discs;
+    landed_ = 0;
+    uncounted_ = false;
+  }
+
+  // A picture of the whole screen, for a look at what broke an invariant.
+  void Save(const char* what) {
+    if (shots_.isEmpty() || saved_ > 5) return;
+    QDir().mkpath(shots_);
+    const QString file = QString("%1/%2-%3.png").arg(shots_).arg(++saved_).arg(what);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+  }
+
+ public:
+  QString LastUnreadable() const { return lastWhy_; }
+
+ private:
+  Shared& s_;
+  long pid_;
+  QString shots_;
+  int epoch_ = -1;
+  std::optional<Board> last_;
+  std::optional<Falling> falling_;
+  std::optional<Clock::time_point> stableSince_, restStart_, waitingSince_;
+  Clock::time_point settleUntil_;
+  double lastLanding_ = 0;
+  long long ranAtWaiting_ = 0;
+  int landed_ = 0, restDiscs_ = 0, saved_ = 0;
+  bool uncounted_ = true;
+  QString lastWhy_;
+};
+
+// The storm's actions, with its weights; "Ende" is left out, since it would end the run.
+enum class Kind {
+  Click,
+  DoubleClick,
+  PressOutside,
+  NewGame,
+  Computer,
+  Ratings,
+  Box1,
+  Box2,
+  Music,
+  Resize,
+  Escape,
+  Enter,
+  Clear,
+  Close
+};
+
+class Actor {
+ public:
+  Actor(Shared& shared, std::string window, std::uint64_t seed)
+      : s_(shared), window_(std::move(window)), rng_(seed) {}
+
+  long actions = 0;
+
+  void Xdo(const std::string& args) {
+    // Bounded: a window that goes away between finding and focusing it must not stop the storm.
+    std::system(("timeout 5 xdotool " + args + " >/dev/null 2>&1").c_str());
+  }
+
+  void ReadGeometry() {
+    std::istringstream in(Run("xdotool getwindowgeometry --shell " + window_));
+    Geometry g;
+    for (std::string line; std::getline(in, line);) {
+      const auto eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string k = line.substr(0, eq);
+      const int v = std::atoi(line.c_str() + eq + 1);
+      if (k == "X") g.x = v;
+      if (k == "Y") g.y = v;
+      if (k == "WIDTH") g.w = v;
+      if (k == "HEIGHT") g.h = v;
+    }
+    std::lock_guard lock(s_.mutex);
+    s_.geo = g;
+    ++s_.geoEpoch;
+  }
+
+  Geometry Geo() {
+    std::lock_guard lock(s_.mutex);
+    return s_.geo;
+  }
+
+  void ClickAt(int x, int y, int repeat = 1) {
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --repeat " +
+        std::to_string(repeat) + " --delay 40 1");
+  }
+  // A point in the main window's client area.
+  void ClickClient(int x, int y, int repeat = 1) {
+    const Geometry g = Geo();
+    ClickAt(g.x + x, g.y + y, repeat);
+  }
+
+  /// Keeps the message boxes off the board, and closes them with Enter now and then.
+  void TendBoxes(bool close) {
+    const auto ids = Windows("Plumpsel");
+    for (const std::string& id : ids) {
+      if (id == window_) continue;
+      if (std::find(moved_.begin(), moved_.end(), id) == moved_.end()) {
+        Xdo("windowmove " + id + " 20 700");
+        moved_.push_back(id);
+      }
+      if (close) {
+        Log("Enter on the message box");
+        Xdo("windowfocus --sync " + id + " key Return");
+      }
+    }
+  }
+
+  void NewGame() {
+    Log("Neues Spiel");
+    {
+      std::lock_guard lock(s_.mutex);
+      s_.mayHaveWiped = true;
+    }
+    ClickClient(45, Geo().h - 41 + 20);
+  }
+
+  void Perform() {
+    static const std::pair<Kind, int> weights[] = {
+        {Kind::Click, 38},   {Kind::DoubleClick, 5}, {Kind::PressOutside, 2}, {Kind::NewGame, 3},
+        {Kind::Computer, 8}, {Kind::Ratings, 3},     {Kind::Box1, 8},         {Kind::Box2, 8},
+        {Kind::Music, 3},    {Kind::Resize, 4},      {Kind::Escape, 3},       {Kind::Enter, 3},
+        {Kind::Clear, 5},    {Kind::Close, 5}};
+    int roll = Roll(98);
+    Kind kind = Kind::Click;
+    for (const auto& [k, weight] : weights) {
+      if (roll < weight) {
+        kind = k;
+        break;
+      }
+      roll -= weight;
+    }
+    ++actions;
+    const Geometry g = Geo();
+    const int bw = g.w - 124, bh = g.h - 43, barY = g.h - 41 + 20, side = g.w - 122 + 45;
+    switch (kind) {
+      case Kind::Click:
+      case Kind::DoubleClick:
+      case Kind::PressOutside: {
+        int x, y;
+        switch (Roll(8)) {
+          case 0:
+            x = std::array{0, bw - 1, bw}[Roll(3)];
+            y = Roll(bh);
+            break;
+          case 1:
+            x = Roll(bw);
+            y = std::array{0, bh - 1, bh}[Roll(3)];
+            break;
+          default:
+            x = Roll(bw);
+            y = Roll(bh);
+        }
+        x += 1;
+        y += 1;
+        if (kind == Kind::PressOutside) {
+          Log("press on the board, release outside");
+          Xdo("mousemove " + std::to_string(g.x + x) + " " + std::to_string(g.y + y) +
+              " mousedown 1 mousemove " + std::to_string(g.x + g.w + 30) + " " +
+              std::to_string(g.y + 30) + " mouseup 1");
+        } else {
+          Log(std::string(kind == Kind::Click ? "click " : "double-click ") + std::to_string(x) +
+              "," + std::to_string(y));
+          ClickClient(x, y, kind == Kind::Click ? 1 : 2);
+        }
+        break;
+      }
+      case Kind::NewGame:
+        NewGame();
+        break;
+      case Kind::Computer:
+        Log("Computer");
+        ClickClient(125, barY);
+        break;
+      case Kind::Ratings:
+        Log("Bewertungen");
+        ClickClient(205, barY);
+        break;
+      case Kind::Box1:
+        Log("Spieler 1");
+        ClickClient(side, 48);
+        break;
+      case Kind::Box2:
+        Log("Spieler 2");
+        ClickClient(side, 72);
+        break;
+      case Kind::Music:
+        Log("Musik");
+        ClickClient(side, 24);
+        break;
+      case Kind::Resize: {
+        int w = 636, h = 571;
+        if (Roll(2) == 0) {
+          w = 560 + Roll(341);
+          h = 450 + Roll(351);
+        }
+        Log("resize " + std::to_string(w) + "x" + std::to_string(h));
+        Xdo("windowsize --sync " + window_ + " " + std::to_string(w) + " " + std::to_string(h));
+        ReadGeometry();
+        break;
+      }
+      case Kind::Escape: {
+        const auto ratings = Windows("Bewertungen");
+        Log("Escape");
+        Xdo("windowfocus --sync " + (ratings.empty() ? window_ : ratings.front()) + " key Escape");
+        break;
+      }
+      case Kind::Enter:
+        if (Windows("Plumpsel").size() > 1) {
+          TendBoxes(true);
+        } else {
+          // Enter presses the main window's focused button, which may be "Neues Spiel".
+          Log("Enter");
+          {
+            std::lock_guard lock(s_.mutex);
+            s_.mayHaveWiped = true;
+          }
+          Xdo("windowfocus --sync " + window_ + " key Return");
+        }
+        break;
+      case Kind::Clear:
+      case Kind::Close: {
+        const auto ratings = Windows("Bewertungen");
+        if (ratings.empty()) break;
+        Log(kind == Kind::Clear ? "Löschen" : "Schließen");
+        const std::string id = ratings.front();
+        Xdo("mousemove --window " + id + " " + (kind == Kind::Clear ? "45" : "430") +
+            " 553 click 1");
+        break;
+      }
+    }
+  }
+
+  int Roll(int n) { return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
+
+  void Log(const std::string& step) {
+    std::lock_guard lock(s_.mutex);
+    s_.steps.push_back(step);
+  }
+
+  Shared& s_;
+  std::string window_;
+  std::mt19937_64 rng_;
+  std::vector<std::string> moved_;
+};
+
+// Puts text into the ratings log: shown, the text area clicked, the clipboard pasted at its end,
+// the window closed again.
+void Paste(Actor& actor, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  const Geometry g = actor.Geo();
+  actor.ClickClient(205, g.h - 41 + 20);
+  std::string id;
+  for (int i = 0; i < 100 && id.empty(); ++i) {
+    QCoreApplication::processEvents();
+    const auto w = Windows("Bewertungen");
+    if (!w.empty()) id = w.front();
+  }
+  actor.Xdo("mousemove --window " + id + " 200 200 click 1");
+  actor.Xdo("windowfocus --sync " + id + " key ctrl+End");
+  // The game asks this program for the clipboard's text, piece by piece for a long one, while
+  // it handles the key; this program's event loop answers meanwhile.
+  std::atomic<bool> sent{false};
+  std::thread paste([&] {
+    actor.Xdo("key ctrl+v");
+    sent = true;
+  });
+  const auto serve = [](Clock::duration d) {
+    for (const auto until = Clock::now() + d; Clock::now() < until;) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  while (!sent) serve(std::chrono::milliseconds(20));
+  paste.join();
+  serve(std::chrono::seconds(3));
+  actor.Xdo("mousemove --window " + id + " 430 553 click 1");
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  long pid = 0;
+  std::string window, pasteFile, fallsFile;
+  std::uint64_t seed = 1;
+  double seconds = 60;
+  QString shots;
+  bool input = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+    if (a == "--pid")
+      pid = std::atol(next().c_str());
+    else if (a == "--window")
+      window = next();
+    else if (a == "--seed")
+      seed = std::strtoull(next().c_str(), nullptr, 10);
+    else if (a == "--seconds")
+      seconds = std::atof(next().c_str());
+    else if (a == "--paste")
+      pasteFile = next();
+    else if (a == "--shots")
+      shots = QString::fromStdString(next());
+    else if (a == "--falls")
+      fallsFile = next();
+    else if (a == "--no-input")
+      input = false;
+    else {
+      std::fprintf(stderr, "plumpsel_realstorm: unknown argument '%s'\n", a.c_str());
+      return 2;
+    }
+  }
+  if (pid <= 0 || window.empty()) {
+    std::fprintf(stderr, "usage: plumpsel_realstorm --pid PID --window WID [options]\n");
+    return 2;
+  }
+
+  Shared shared;
+  Watcher watcher(shared, pid, shots);
+  Actor actor(shared, window, seed);
+  actor.ReadGeometry();
+  if (!pasteFile.empty()) {
+    QFile f(QString::fromStdString(pasteFile));
+    if (!f.open(QIODevice::ReadOnly)) {
+      std::fprintf(stderr, "plumpsel_realstorm: cannot read %s\n", pasteFile.c_str());
+      return 2;
+    }
+    Paste(actor, QString::fromUtf8(f.readAll()));
+  }
+  // Both sides to the computer and a first game; the storm goes on from there.
+  actor.NewGame();
+  actor.ClickClient(actor.Geo().w - 122 + 45, 48);
+  actor.ClickClient(actor.Geo().w - 122 + 45, 72);
+
+  std::thread actions([&] {
+    // Holds the input until the watcher has seen the program at rest and checked the board.
+    const auto rest = [&] {
+      shared.restDone = false;
+      shared.restWanted = true;
+      while (!shared.restDone) {
+        actor.TendBoxes(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      shared.restWanted = false;
+    };
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    auto nextRest = Clock::now() + std::chrono::seconds(8);
+    while (Clock::now() < end) {
+      actor.TendBoxes(actor.Roll(3) == 0);
+      if (input) actor.Perform();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20 + actor.Roll(300)));
+      if (Clock::now() >= nextRest) {
+        rest();
+        nextRest = Clock::now() + std::chrono::seconds(8);
+      }
+    }
+    rest();
+    shared.finished = true;
+  });
+  while (!shared.finished) {
+    watcher.Step();
+    QCoreApplication::processEvents();
+    // Rows of a fall last 35 ms; a few ms between readings is fine enough and leaves the
+    // processors to the game and the X server.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  actions.join();
+
+  std::vector<double> six;
+  std::vector<double> perRow;
+  for (const Fall& f : watcher.falls) {
+    if (f.rows == 6) six.push_back(f.ms);
+    perRow.push_back(f.ms / f.rows);
+  }
+  if (!fallsFile.empty()) {
+    std::ofstream out(fallsFile);
+    for (const Fall& f : watcher.falls) out << f.rows << ' ' << f.ms << '\n';
+  }
+  const auto maxOf = [](const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+  };
+  std::printf("seed %llu: %ld actions, %ld frames (%ld unreadable), %ld rests checked\n",
+              static_cast<unsigned long long>(seed), actor.actions, watcher.frames,
+              watcher.unreadable, watcher.rests);
+  std::printf("falls timed: %zu; per row median %.1f ms, longest %.1f ms (pause 35 ms)\n",
+              watcher.falls.size(), Median(perRow), maxOf(perRow));
+  std::printf("6-row falls: %zu; median %.1f ms, longest %.1f ms (pauses 210 ms)\n", six.size(),
+              Median(six), maxOf(six));
+  std::printf(
+      "longest gap between two rows of a fall: %.1f ms (%zu gaps; %ld steps over more than one row "
+      "between readings, not counted)\n",
+      maxOf(watcher.rowGaps), watcher.rowGaps.size(), watcher.missedRows);
+  std::printf("landing to next first cell: median %.1f ms, longest %.1f ms\n",
+              Median(watcher.turnGaps), maxOf(watcher.turnGaps));
+  if (!shared.violations.isEmpty()) {
+    std::printf("FAILED, seed %llu:\n", static_cast<unsigned long long>(seed));
+    for (const QString& v : shared.violations) std::printf("  %s\n", qPrintable(v));
+    std::printf("last actions:\n");
+    const auto& steps = shared.steps;
+    for (std::size_t i = steps.size() > 30 ? steps.size() - 30 : 0; i < steps.size(); ++i)
+      std::printf("  %s\n", steps[i].c_str());
+    return 1;
+  }
+  return 0;
+}
