@@ -21,6 +21,13 @@ namespace {
 
 double pauseScale = 1.0;
 
+// When the latest processing of pending events began, and whether no pause has followed it yet.
+// An animation step processes events and then pauses; the pause that follows counts the time
+// the processing took, so that a step lasts its pause however long the handling of the user's
+// input, a repaint or the X server kept the thread meanwhile.
+std::chrono::steady_clock::time_point processingBegan;
+bool pauseFollowsProcessing = false;
+
 // The text for an error that is not one of ours; it cannot happen in the game, but the report
 // must still say something.
 QString MessageOf(std::exception_ptr error) {
@@ -180,7 +187,9 @@ void RunHandler(const std::function<void()>& handler) {
 
 void Pause(int milliseconds) {
   const auto duration = std::chrono::microseconds(std::llround(milliseconds * 1000.0 * pauseScale));
-  if (duration.count() > 0) std::this_thread::sleep_for(duration);
+  const auto from = pauseFollowsProcessing ? processingBegan : std::chrono::steady_clock::now();
+  pauseFollowsProcessing = false;
+  if (duration.count() > 0) std::this_thread::sleep_until(from + duration);
 }
 
 void SetPauseScale(double scale) {
@@ -188,7 +197,11 @@ void SetPauseScale(double scale) {
 }
 
 void ProcessPendingEvents() {
+  const auto began = std::chrono::steady_clock::now();
   QCoreApplication::processEvents();
+  // Set after the processing: a pause inside it belongs to whatever ran there.
+  processingBegan = began;
+  pauseFollowsProcessing = true;
 }
 
 void ShowMessageBox(const QString& text, QWidget* parent) {

@@ -59,7 +59,9 @@ QString ErrorReportText(const QString& message);
 /// through the toolkit.
 void RunHandler(const std::function<void()>& handler);
 
-/// Blocks the thread for milliseconds times the pause scale; no events are processed.
+/// Blocks the thread for milliseconds times the pause scale; no events are processed. Right after
+/// ProcessPendingEvents the time counts from the start of that processing, so that a step of an
+/// animation (process events, pause) keeps its length whatever the processing cost.
 void Pause(int milliseconds);
 /// Tests that play many moves shrink the game's pauses with this; 1 is real time.
 void SetPauseScale(double scale);

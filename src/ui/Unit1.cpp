@@ -102,15 +102,18 @@ void SetDisabledCaption(QCheckBox* box, const QColor& back) {
 
 }  // namespace
 
-// Marks a move or a wipe as running for as long as it lives.
+// Marks a move or a wipe as running for as long as it lives. Meanwhile the ratings log is not
+// repainted: with a long log, repainting the lines a computer move has just written holds the
+// first row of the fall for as long as the X server takes to show them; they show once the disc
+// has landed.
 class TForm1::ActionScope {
  public:
   ActionScope(TForm1& form, Action kind) : form_(form), kind_(kind) {
-    ++form_.actionDepth_;
+    if (++form_.actionDepth_ == 1) HoldLogRepaints(true);
     if (form_.onAction) form_.onAction(kind_, true);
   }
   ~ActionScope() {
-    --form_.actionDepth_;
+    if (--form_.actionDepth_ == 0) HoldLogRepaints(false);
     if (form_.onAction) form_.onAction(kind_, false);
     // Also after an action that failed: the user asked for a new game, and the failure is
     // reported on its own. Posted, so it runs before the loop's next idle call can start a
@@ -120,6 +123,10 @@ class TForm1::ActionScope {
           &form_, [form = &form_] { RunHandler([form] { form->RunPendingNewGame(); }); },
           Qt::QueuedConnection);
     }
+  }
+  /// Also released while an end-of-game message waits for the user.
+  static void HoldLogRepaints(bool hold) {
+    if (Form2 != nullptr) Form2->Memo1->setUpdatesEnabled(!hold);
   }
   ActionScope(const ActionScope&) = delete;
   ActionScope& operator=(const ActionScope&) = delete;
@@ -443,7 +450,9 @@ void TForm1::Pause(int milliseconds) {
 }
 
 void TForm1::ShowMessage(const std::string& text) {
+  ActionScope::HoldLogRepaints(false);
   ShowMessageBox(QString::fromUtf8(text), this);
+  if (MoveOrWipeRunning()) ActionScope::HoldLogRepaints(true);
 }
 
 bool TForm1::ComputerButtonEnabled() const {
