@@ -12,8 +12,9 @@ work=$(mktemp -d)
 . "$(dirname "$0")/lib.sh"
 trap smoke_cleanup EXIT
 
-# The report must be on screen within this many seconds of the sound being asked for.
-box_seconds=2
+# The report must be on screen within this many seconds of the sound being asked for (more for
+# a sanitizer build, which runs several times slower).
+box_seconds=${BOX_SECONDS:-1}
 # Above the clean run's highest memory, a refused file may cost at most this much.
 spare_kib=$((48 * 1024))
 
@@ -53,8 +54,7 @@ for row in "${cases[@]}"; do
     await_pixel $BAR $RED
   fi
 
-  click $NEU
-  await_pixel $TOP4 $BLACK
+  new_game
   if [ "$name" = Fallen.WAV ]; then
     asked=$(date +%s%N)
     click $COLUMN4

@@ -41,8 +41,7 @@ if [ "$case" = installed ]; then
   await_sound_bytes $((5 * RATE / 2))
 fi
 
-click $NEU
-await_pixel $TOP4 $BLACK
+new_game
 at=$(sound_bytes)
 click $COLUMN4
 await_pixel $BOTTOM4 $RED

@@ -81,6 +81,15 @@ await_pixel() {  # await_pixel <x> <y> <r,g,b>: until the pixel shows the colour
 
 click() { xdotool mousemove $(($1 + ox)) $(($2 + oy)) click 1; }
 
+# new_game: "Neues Spiel" pressed for the first time; returns once its wipe is over, when a click
+# into the board counts. The first wipe clears a board that is drawn empty, so no pixel shows its
+# end: after the board has appeared, the wipe's 49 pauses of 5 ms are waited out with room to spare.
+new_game() {
+  click $NEU
+  await_pixel $TOP4 $BLACK
+  sleep 1
+}
+
 # Places of the main window's controls in client coordinates.
 NEU="45 550" ENDE="577 550" SPIELER1="559 48" SPIELER2="559 72"
 COLUMN4="256 263"

@@ -24,7 +24,7 @@ cp "$work/shot.png" "$shots/start.png"
 loud 0 1 || fail "no start sound in the first second"
 await_sound_bytes $((5 * RATE / 2))   # past the start sound
 
-click $NEU
+new_game
 await_pixel 37 38 $BLACK    # hole (1, 1) of the drawn board (image at (1, 1) in the client)
 await_pixel 73 38 $BLUE     # blue ground between columns 1 and 2
 at=$(sound_bytes)
