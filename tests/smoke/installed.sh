@@ -38,7 +38,7 @@ if [ "$case" = installed ]; then
   echo "window class: $class, desktop entry: $wanted"
   [ -n "$class" ] && [ "$class" = "$wanted" ] || fail "window class '$class' is not '$wanted'"
   # Past the start sound, so that what sounds after the click is the falling sound.
-  await_sound_bytes $((5 * RATE / 2))
+  await_sound $((5 * RATE / 2))
 fi
 
 new_game

@@ -100,13 +100,24 @@ RED=255,0,0 YELLOW=255,255,0 BLACK=0,0,0 BLUE=0,0,255
 # Bytes per second of what the disk driver writes (44.1 kHz, 16-bit stereo).
 RATE=176400
 sound_bytes() { stat -c %s "$work/sound.raw" 2>/dev/null || echo 0; }
-await_sound_bytes() {  # until <bytes> have been played (the driver writes in real time)
-  for _ in $(seq 200); do [ "$(sound_bytes)" -ge "$1" ] && return 0; sleep 0.1; done
-  fail "the sound output stopped at $(sound_bytes) bytes"
+# await_sound <bytes> [<from byte>]: until that much has been played (the driver writes in real
+# time), or the output has come to rest after playing past <from>: the game stops its output
+# while nothing sounds, and the file stops growing with it.
+await_sound() {
+  local last=-1 size
+  for _ in $(seq 100); do
+    size=$(sound_bytes)
+    [ "$size" -ge "$1" ] && return 0
+    [ "$size" -gt "${2:-0}" ] && [ "$size" -eq "$last" ] && return 0
+    last=$size
+    sleep 0.2
+  done
+  fail "the sound output neither reached $1 bytes nor came to rest"
 }
-# loud <from byte> <seconds>: is that stretch of what was played louder than silence?
+# loud <from byte> <seconds>: is what was played from there, for up to that long, louder than
+# silence?
 loud() {
-  await_sound_bytes $(($1 + $2 * RATE))
+  await_sound $(($1 + $2 * RATE)) "$1"
   local rms
   rms=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/sound.raw" -n \
     trim "$(awk -v b="$1" -v r=$RATE 'BEGIN {printf "%.3f", b / r}')" "$2" stat 2>&1 |

@@ -22,7 +22,7 @@ await_pixel 600 300 $BLUE   # the blue side bar
 await_pixel $BAR $RED       # the bottom bar in player 1's colour
 cp "$work/shot.png" "$shots/start.png"
 loud 0 1 || fail "no start sound in the first second"
-await_sound_bytes $((5 * RATE / 2))   # past the start sound
+await_sound $((5 * RATE / 2))   # past the start sound
 
 new_game
 await_pixel 37 38 $BLACK    # hole (1, 1) of the drawn board (image at (1, 1) in the client)
