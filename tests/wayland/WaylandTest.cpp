@@ -21,10 +21,10 @@ QPoint HoleOf(int col) {
   return {(col - 1) * 73 + 36, 3 * 75 + 37};
 }
 
-// CPU time the event thread has used, in clock ticks. The sound library mixes on a thread of
-// its own, which is no part of the idle model.
-long CpuTicks() {
-  QFile stat(QStringLiteral("/proc/thread-self/stat"));
+// CPU time used so far, in clock ticks: by the event thread, or by the whole process with the
+// threads of the sound library and the Wayland connection.
+long CpuTicks(const char* of = "/proc/thread-self/stat") {
+  QFile stat(QString::fromLatin1(of));
   if (!stat.open(QIODevice::ReadOnly)) return -1;
   const QByteArray line = stat.readAll();
   // After the command name: state, then 10 fields, then user and system time.
@@ -37,11 +37,13 @@ long CpuTicks() {
 struct Rest {
   std::uint64_t idleCalls;
   long ticks;
+  long processTicks;
 };
 Rest RestFor(int milliseconds) {
   QEventLoop loop;
   std::uint64_t calls = 0;
   long ticks = 0;
+  long processTicks = 0;
   bool asleep = false;
   // Connected after the application's own idle hook, so it runs right after that.
   auto first = QObject::connect(QAbstractEventDispatcher::instance(),
@@ -50,10 +52,12 @@ Rest RestFor(int milliseconds) {
                                   asleep = true;
                                   calls = Application::Instance()->IdleCalls();
                                   ticks = CpuTicks();
+                                  processTicks = CpuTicks("/proc/self/stat");
                                 });
   Rest rest{};
   QTimer::singleShot(milliseconds, &loop, [&] {
-    rest = {Application::Instance()->IdleCalls() - calls, CpuTicks() - ticks};
+    rest = {Application::Instance()->IdleCalls() - calls, CpuTicks() - ticks,
+            CpuTicks("/proc/self/stat") - processTicks};
     loop.quit();
   });
   loop.exec();
@@ -61,13 +65,15 @@ Rest RestFor(int milliseconds) {
   return rest;
 }
 
-// Until the loop has gone a while without an idle call: the compositor's answers to the last
-// frames have been dealt with.
-bool Settled() {
-  for (int i = 0; i < 50; ++i) {
-    if (RestFor(200).idleCalls == 0) return true;
+// A rest of two seconds, once the one-off events of what went before have passed (the end of a
+// sound is one): the first quiet stretch among a few. A loop that never rests has none.
+Rest QuietRest() {
+  Rest rest{};
+  for (int i = 0; i < 5; ++i) {
+    rest = RestFor(2000);
+    if (rest.idleCalls == 0 && rest.ticks == 0 && rest.processTicks == 0) break;
   }
-  return false;
+  return rest;
 }
 
 }  // namespace
@@ -129,24 +135,24 @@ void WaylandTest::bothComputerSidesPlayToTheEnd() {
 void WaylandTest::restsWhileNothingHappens() {
   Program<> program;
   TForm1& f = *program.form1;
-  QVERIFY(Settled());
-  Rest rest = RestFor(2000);
-  qInfo("after start: %llu idle calls, %ld CPU ticks in 2 s",
-        static_cast<unsigned long long>(rest.idleCalls), rest.ticks);
+  Rest rest = QuietRest();
+  qInfo("after start: %llu idle calls, %ld CPU ticks (%ld for the process) in 2 s",
+        static_cast<unsigned long long>(rest.idleCalls), rest.ticks, rest.processTicks);
   QCOMPARE(rest.idleCalls, std::uint64_t{0});
   QCOMPARE(rest.ticks, 0L);
+  QCOMPARE(rest.processTicks, 0L);
 
   BoxWatcher boxes;
   f.btnNeuClick();
   QTest::mouseClick(f.box1, Qt::LeftButton);
   QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
   QVERIFY(RunUntil([] { return !IdleIsBusy(); }));
-  QVERIFY(Settled());
-  rest = RestFor(2000);
-  qInfo("with a human to move: %llu idle calls, %ld CPU ticks in 2 s",
-        static_cast<unsigned long long>(rest.idleCalls), rest.ticks);
+  rest = QuietRest();
+  qInfo("with a human to move: %llu idle calls, %ld CPU ticks (%ld for the process) in 2 s",
+        static_cast<unsigned long long>(rest.idleCalls), rest.ticks, rest.processTicks);
   QCOMPARE(rest.idleCalls, std::uint64_t{0});
   QCOMPARE(rest.ticks, 0L);
+  QCOMPARE(rest.processTicks, 0L);
 }
 
 // "Ende" closes the main window, which ends the event loop as the program's main runs it.
