@@ -16,7 +16,7 @@ trap smoke_cleanup EXIT
 # a sanitizer build, which runs several times slower).
 box_seconds=${BOX_SECONDS:-1}
 # Above the clean run's highest memory, a refused file may cost at most this much.
-spare_kib=$((48 * 1024))
+spare_kib=$((${SPARE_MIB:-48} * 1024))
 
 install_game "$build" "$work/prefix"
 start_x
