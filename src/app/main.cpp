@@ -1,4 +1,8 @@
 // Plumpsel: the application under its title, the main window, the ratings window, the loop.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
 #include "MediaPlayer.h"
 #include "Platform.h"
 #include "Unit1.h"
@@ -8,11 +12,12 @@ int main(int argc, char* argv[]) {
   // The plain dispatcher reports the idle moment after posted events have been sent.
   qputenv("QT_NO_GLIB", "1");
   plumpsel::ui::Application app(argc, argv, QStringLiteral("Plumpsel"));
-  // The sound libraries load and the output starts once the main window is up, when the first
-  // idle call opens the music; the start sound, opened and played on the way, follows then.
-  // Loading them first would hold up the window's first picture noticeably.
-  plumpsel::sound::DeferStart();
-  plumpsel::ui::TForm1 form1(QStringLiteral(PLUMPSEL_DATA_DIR "/Start.wav"));
+  // The sounds installed with the program, found from where the program itself lies, so that
+  // any prefix, a staged or a moved install work; a sound in the working folder still wins.
+  const QString data = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                       QStringLiteral("/../share/plumpsel"));
+  plumpsel::sound::SetDataFolder(QFile::encodeName(data).toStdString());
+  plumpsel::ui::TForm1 form1(data + QStringLiteral("/Start.wav"));
   plumpsel::ui::TForm2 form2;
   form1.show();
   return app.exec();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,9 +37,8 @@ struct State {
   bool exiting = false;
   bool missing_reported = false;
   std::string fallback_driver = "dummy";
-  // Work put off by DeferStart, in the order it was asked for; taken as a whole by CatchUp.
-  bool deferring = false;
-  std::vector<std::function<void()>> deferred;
+  SDL_AudioDeviceID device = 0;  // the mixer's output, once it is open
+  bool resting = false;          // this thread holds the device's lock: its audio thread sleeps
 };
 
 State& TheState() {
@@ -102,10 +102,53 @@ void AllocateChannels() {
   Sdl().Mix_ReserveChannels(wanted);
 }
 
+// The hook that MediaControl or a test installs, and the lock that lets the audio thread call it
+// while another thread replaces it. Never destroyed: the exit hook still halts sounds, which
+// reports their end, after the statics of a run may have gone.
+std::mutex& HookMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+std::function<void()>& TheWakeHook() {
+  static auto* hook = new std::function<void()>;
+  return *hook;
+}
+
+// Called by the mixer on its audio thread when a channel or the music has ended (and on the
+// calling thread when one is halted).
+void SoundEnded() {
+  const std::lock_guard<std::mutex> lock(HookMutex());
+  if (const std::function<void()>& hook = TheWakeHook()) hook();
+}
+void ChannelEnded(int /*channel*/) {
+  SoundEnded();
+}
+
+bool Audible() {
+  const SdlApi& sdl = Sdl();
+  const int channels = sdl.Mix_AllocateChannels(-1);
+  for (int channel = 0; channel < channels; ++channel) {
+    if (sdl.Mix_Playing(channel) != 0 && sdl.Mix_Paused(channel) == 0) return true;
+  }
+  return sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() == 0;
+}
+
+// Mix_OpenAudio does not say which device it opened; it is the only one this program opens.
+SDL_AudioDeviceID FindMixerDevice() {
+  for (SDL_AudioDeviceID id = 1; id < 64; ++id) {
+    if (Sdl().SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+  }
+  return 0;
+}
+
 void StopOutput() {
   State& state = TheState();
   if (state.output == Output::kMixer) {
     const SdlApi& sdl = Sdl();
+    // Closing waits for the audio thread, which must not be asleep on a lock held right here.
+    WakeOutput();
+    sdl.Mix_ChannelFinished(nullptr);
+    sdl.Mix_HookMusicFinished(nullptr);
     sdl.Mix_HaltChannel(-1);
     sdl.Mix_HaltMusic();
     sdl.Mix_CloseAudio();
@@ -113,36 +156,14 @@ void StopOutput() {
     sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   state.output = Output::kStopped;
+  state.device = 0;
 }
-
-}  // namespace
-
-bool Defer(std::function<void()> job) {
-  State& state = TheState();
-  if (!state.deferring) return false;
-  state.deferred.push_back(std::move(job));
-  return true;
-}
-
-void CatchUp() {
-  State& state = TheState();
-  if (state.deferred.empty()) return;
-  // Ends the deferral first: what the jobs do themselves must happen at once.
-  state.deferring = false;
-  std::vector<std::function<void()>> jobs = std::exchange(state.deferred, {});
-  for (std::function<void()>& job : jobs) job();
-}
-
-namespace {
 
 // A player that outlives main (a static one, or one never destroyed) must not leave the audio
 // thread mixing its sound while the libraries are torn down.
 void StopOutputAtExit() {
   State& state = TheState();
   state.exiting = true;
-  // Put-off opens of players that were never used again have nothing left to start for.
-  state.deferring = false;
-  state.deferred.clear();
   for (AudioClient* client : state.clients) {
     if (client != nullptr) client->ReleaseAudio();
   }
@@ -161,7 +182,6 @@ Output Start() {
   State& state = TheState();
   if (state.output != Output::kStopped) return state.output;
   if (state.exiting) return Output::kNone;
-  state.deferring = false;  // started now, whatever comes of it: nothing more is put off
 
   std::string reason;
   const SdlApi* loaded = LoadSdlApi(reason);
@@ -209,7 +229,11 @@ Output Start() {
   sdl.Mix_Init(MIX_INIT_MID);  // a missing MIDI back end shows up as the error of opening the music
   AllocateChannels();
   state.output = Output::kMixer;
+  state.device = FindMixerDevice();
+  sdl.Mix_ChannelFinished(&ChannelEnded);
+  sdl.Mix_HookMusicFinished(&SoundEnded);
   InstallExitHook();
+  RestIfSilent();
   return state.output;
 }
 
@@ -250,13 +274,36 @@ void SetFallbackDriver(const char* driver) {
   TheState().fallback_driver = driver;
 }
 
+void WakeOutput() {
+  State& state = TheState();
+  if (!state.resting) return;
+  state.resting = false;
+  Sdl().SDL_UnlockAudioDevice(state.device);
+}
+
+bool OutputResting() {
+  return TheState().resting;
+}
+
 }  // namespace plumpsel::sound::detail
 
 namespace plumpsel::sound {
 
-void DeferStart() {
+// Pausing the device is not enough: SDL's audio thread then goes on waking every buffer to mix
+// silence. Holding the device's lock parks the thread on it instead, with the mixer's state (a
+// paused tune's position included) untouched; SDL's lock is recursive, so this thread's own
+// mixer calls still go through while it is held.
+void RestIfSilent() {
   detail::State& state = detail::TheState();
-  if (state.output == detail::Output::kStopped && !state.exiting) state.deferring = true;
+  if (state.output != detail::Output::kMixer || state.resting || state.device == 0) return;
+  if (detail::Audible()) return;
+  detail::Sdl().SDL_LockAudioDevice(state.device);
+  state.resting = true;
+}
+
+void SetWakeHook(std::function<void()> hook) {
+  const std::lock_guard<std::mutex> lock(detail::HookMutex());
+  detail::TheWakeHook() = std::move(hook);
 }
 
 }  // namespace plumpsel::sound

@@ -1,9 +1,8 @@
 // The one SDL audio output that every player shares: started on the first open, shut down with
 // the last player. A machine without any usable sound output still runs the game, silently.
+// While nothing sounds the output rests, so that the program costs nothing while it waits.
 // Internal to the sound layer; used from the GUI thread only.
 #pragma once
-
-#include <functional>
 
 namespace plumpsel::sound::detail {
 
@@ -28,13 +27,12 @@ void DetachClient(AudioClient* client);
 /// Throws MediaError(kMixerMissing) when the SDL libraries cannot be loaded at all.
 bool StartOutput();
 
-/// While the start is put off (DeferStart), keeps job for later and returns true; otherwise
-/// returns false, and the caller does the job itself at once.
-bool Defer(std::function<void()> job);
+/// Ends the rest of the output (RestIfSilent) before something is played. Harmless when it
+/// does not rest.
+void WakeOutput();
 
-/// Ends a put-off start: does the kept jobs, in order. Called before anything else touches the
-/// output or a player whose open was put off; does nothing when nothing was put off.
-void CatchUp();
+/// Whether the output rests now, for tests.
+bool OutputResting();
 
 /// The driver tried after the default one has failed; "dummy" unless a test wants to see the
 /// case where that fails as well.

@@ -1,6 +1,5 @@
 #include "MediaPlayer.h"
 
-#include <optional>
 #include <utility>
 
 #include "AudioSystem.h"
@@ -44,30 +43,35 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   bool OwnsMusic() const { return music != nullptr && music_owner == this; }
 
-  // The player takes its channel on its first open, not when it is made: making one must not
-  // start an output whose start is put off.
+  // The player takes its channel on its first open, not when it is made: a player that is
+  // never opened loads no sound library.
   void OpenFile() {
     const bool mixer = detail::StartOutput();
     if (channel < 0) channel = detail::AttachClient(this);
+    detail::SoundBytes file = detail::ReadSoundFile(file_name);
+    path = file.path;
     if (detail::DeviceFor(file_name) == detail::Device::kSequencer) {
-      music = detail::LoadMusic(file_name, mixer);
+      detail::CheckMusic(file);
+      // The synthesizer and its sound font are big; they load when the music is first played.
+      if (mixer) midi = std::move(file);
     } else {
-      chunk = detail::LoadEffect(file_name, mixer);
+      chunk = detail::LoadEffect(file, mixer);
     }
     open = true;
   }
 
-  // The open itself, for Open and OpenSoon alike, on a player whose file is closed. A failure
-  // leaves no file open and is reported; its text is returned, nothing on success.
-  std::optional<std::string> TryOpenFile() {
+  // The text the user sees for a failure of this player's file.
+  [[noreturn]] void FailWith(const MediaError& error) {
+    Fail(detail::UserText(error.what(), file_name, path));
+  }
+
+  void LoadMusicIfNeeded() {
+    if (music != nullptr || midi.bytes.empty()) return;
     try {
-      OpenFile();
+      music = detail::LoadMusic(midi);
     } catch (const MediaError& error) {
-      CloseFile();
-      Log(std::string("error ") + error.what());
-      return error.what();
+      FailWith(error);
     }
-    return std::nullopt;
   }
 
   void CloseFile() noexcept {
@@ -85,6 +89,8 @@ struct MediaPlayer::Impl final : detail::AudioClient {
       sdl.Mix_FreeMusic(music);
       music = nullptr;
     }
+    midi = {};
+    path.clear();
     open = false;
   }
 
@@ -92,6 +98,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   // do nothing, like a device that fails to play.
   void Resume() {
     const detail::SdlApi& sdl = detail::Sdl();
+    if (chunk != nullptr || music != nullptr) detail::WakeOutput();
     if (chunk != nullptr) {
       if (sdl.Mix_Playing(channel) == 0) {
         // Never started, or ended: from the beginning (-1: no time limit, as Mix_PlayChannel).
@@ -128,21 +135,17 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   std::string name;
   std::string file_name;
+  std::string path;  // what file_name was found as, while a file is open
   int channel = -1;
   bool open = false;
   Mix_Chunk* chunk = nullptr;  // null while closed, and when there is no mixer to load into
-  Mix_Music* music = nullptr;
-  bool pending = false;  // an open (and maybe a play) waits for the put-off start
+  detail::SoundBytes midi;     // an open MIDI file's bytes; the music plays from them
+  Mix_Music* music = nullptr;  // loaded from midi at the first play
 };
 
 MediaPlayer::MediaPlayer(std::string name) : impl_(new Impl(std::move(name))) {}
 
 MediaPlayer::~MediaPlayer() {
-  try {
-    detail::CatchUp();
-  } catch (...) {
-    // As below.
-  }
   if (impl_->open) {
     try {
       impl_->Log("close");
@@ -154,7 +157,6 @@ MediaPlayer::~MediaPlayer() {
 }
 
 void MediaPlayer::SetFileName(const std::string& name) {
-  detail::CatchUp();  // a put-off open opens the name it was given
   impl_->file_name = name;
 }
 
@@ -163,70 +165,53 @@ const std::string& MediaPlayer::FileName() const {
 }
 
 void MediaPlayer::Open() {
-  detail::CatchUp();
   impl_->CloseFile();
   impl_->Log("open " + impl_->file_name);
-  if (std::optional<std::string> error = impl_->TryOpenFile()) throw MediaError(*error);
-}
-
-void MediaPlayer::OpenSoon(std::function<void(const std::string& error)> failed) {
-  detail::CatchUp();
-  impl_->CloseFile();
-  impl_->Log("open " + impl_->file_name);
-  Impl* impl = impl_;
-  auto open = [impl, failed = std::move(failed)] {
-    impl->pending = false;
-    const std::optional<std::string> error = impl->TryOpenFile();
-    if (error && failed) failed(*error);
-  };
-  if (detail::Defer(open)) {
-    impl_->pending = true;
-  } else {
-    open();
+  try {
+    impl_->OpenFile();
+  } catch (const MediaError& error) {
+    const std::string path = impl_->path;
+    impl_->CloseFile();
+    RestIfSilent();
+    impl_->Fail(detail::UserText(error.what(), impl_->file_name, path));
   }
+  RestIfSilent();
 }
 
 void MediaPlayer::Play() {
-  Impl* impl = impl_;
-  // Put off with the open (which keeps the deferral on): it starts the sound once the file is
-  // open, and nothing without it.
-  if (impl_->pending && detail::Defer([impl] {
-        if (impl->open) impl->Resume();
-      })) {
-    impl_->Log("play");
-    return;
-  }
-  detail::CatchUp();
   impl_->Log("play");
   if (!impl_->open) impl_->Fail(kNoDeviceOpen);
+  impl_->LoadMusicIfNeeded();
   impl_->Resume();
 }
 
 void MediaPlayer::Stop() {
-  detail::CatchUp();
   impl_->Log("stop");
   if (!impl_->open) impl_->Fail(kNoDeviceOpen);
   impl_->Pause();
+  RestIfSilent();
 }
 
 void MediaPlayer::Close() {
-  detail::CatchUp();
   impl_->Log("close");
   impl_->CloseFile();
+  RestIfSilent();
 }
 
 bool MediaPlayer::IsOpen() const {
-  detail::CatchUp();
   return impl_->open;
 }
 
 bool MediaPlayer::IsPlaying() const {
-  detail::CatchUp();
   return impl_->Playing();
 }
 
 void SetJournal(Journal journal) {
   TheJournal() = std::move(journal);
+}
+
+void SetDataFolder(std::string folder) {
+  detail::SetDataFolder(std::move(folder));
 }
 
 }  // namespace plumpsel::sound

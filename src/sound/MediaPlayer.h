@@ -32,18 +32,15 @@ class MediaPlayer {
   void SetFileName(const std::string& name);
   const std::string& FileName() const;
 
-  /// Closes any open file, then opens the named one. Throws MediaError with the sound system's
-  /// text (or kUnknownError); the player then has no open file.
+  /// Closes any open file, then opens the named one: a relative name in the working folder, or
+  /// else in the data folder (SetDataFolder). Only a regular file of a sane size is read, and
+  /// never by a call that could block. A wave is loaded here; a MIDI file is only read and
+  /// checked, and its synthesizer loads at the first Play. Throws MediaError with the text the
+  /// user sees (kUnknownError when there is none); the player then has no open file.
   void Open();
-  /// Open for the start of the program. While the start of the sound system is put off
-  /// (DeferStart), the open is kept for later and this returns at once; a Play that follows is
-  /// kept too, and starts the sound once the file is open (nothing, if it could not be opened).
-  /// Both are carried out, in order, at the next call of any other player operation, or when a
-  /// player is destroyed. Otherwise the file is opened here, as by Open. Either way a failure is
-  /// not thrown but passed to failed, on the thread that uses the players.
-  void OpenSoon(std::function<void(const std::string& error)> failed);
   /// Starts playing from the current position, rewinding first when it stands at the end.
-  /// Returns at once. Throws MediaError(kNoDeviceOpen) when no file is open.
+  /// Returns at once. Throws MediaError(kNoDeviceOpen) when no file is open, and the sound
+  /// system's text when music fails to load (the file stays open; the next Play tries again).
   void Play();
   /// Stops and keeps the position. Throws MediaError(kNoDeviceOpen) when no file is open.
   void Stop();
@@ -59,11 +56,20 @@ class MediaPlayer {
   Impl* impl_;
 };
 
-/// Puts off loading the sound libraries and starting the audio output, which take a good part of
-/// a start, until a player operation needs them, so that the program can put up its windows
-/// first: OpenSoon and the Play after it are kept till then. Call it once, before any player is
-/// used; without it everything happens when it is asked for.
-void DeferStart();
+/// The folder searched for a relative file name that is not in the working folder: the
+/// install's own sounds. Reports still name the file as it was given. Empty by default.
+void SetDataFolder(std::string folder);
+
+/// Lets the audio output rest when no effect and no music is audible: then nothing in the
+/// process wakes up until the next Play. Players do it themselves after Stop, Close and Open;
+/// a sound that ends by itself is only seen on the audio thread, which calls the wake hook.
+/// GUI thread only.
+void RestIfSilent();
+
+/// Called on SDL's audio thread, with the mixer locked, whenever a sound has ended, and on the
+/// calling thread when one is cut off; may only post a later call of RestIfSilent to the thread
+/// that uses the players, nothing else. Empty by default.
+void SetWakeHook(std::function<void()> hook);
 
 /// Every operation of every player is reported here as one line, for tests that check what was
 /// opened and played, in which order: "<name> open <file>", "<name> play", "<name> stop",

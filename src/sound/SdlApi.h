@@ -20,13 +20,12 @@ namespace plumpsel::sound::detail {
   X(SDL_SetHint)                  \
   X(SDL_SetHintWithPriority)      \
   X(SDL_ResetHint)                \
-  X(SDL_RWFromFile)               \
-  X(SDL_RWclose)                  \
-  X(SDL_RWsize)                   \
-  X(SDL_RWread)                   \
-  X(SDL_RWseek)                   \
+  X(SDL_RWFromConstMem)           \
   X(SDL_LoadWAV_RW)               \
-  X(SDL_FreeWAV)
+  X(SDL_FreeWAV)                  \
+  X(SDL_GetAudioDeviceStatus)     \
+  X(SDL_LockAudioDevice)          \
+  X(SDL_UnlockAudioDevice)
 
 #define PLUMPSEL_MIXER_FUNCTIONS(X) \
   X(Mix_Init)                       \
@@ -50,7 +49,9 @@ namespace plumpsel::sound::detail {
   X(Mix_PauseMusic)                 \
   X(Mix_ResumeMusic)                \
   X(Mix_PlayingMusic)               \
-  X(Mix_PausedMusic)
+  X(Mix_PausedMusic)                \
+  X(Mix_ChannelFinished)            \
+  X(Mix_HookMusicFinished)
 
 /// One pointer per function, named like the function itself.
 struct SdlApi {

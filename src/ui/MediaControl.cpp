@@ -1,5 +1,7 @@
 #include "MediaControl.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
@@ -23,10 +25,26 @@ QIcon PlayIcon() {
   return QIcon(pixmap);
 }
 
+// A sound that ends by itself is seen on SDL's audio thread, which must not touch the players:
+// it only asks the GUI thread to let the output rest once nothing sounds any more.
+void InstallWakeHook() {
+  static const bool installed = [] {
+    sound::SetWakeHook([] {
+      if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            app, [] { sound::RestIfSilent(); }, Qt::QueuedConnection);
+      }
+    });
+    return true;
+  }();
+  (void)installed;
+}
+
 }  // namespace
 
 MediaControl::MediaControl(const std::string& name, QWidget* parent)
     : QWidget(parent), player_(name), button_(new QToolButton(this)) {
+  InstallWakeHook();
   button_->setIcon(PlayIcon());
   button_->setGeometry(0, 0, 29, 30);
   setFocusProxy(button_);

@@ -3,9 +3,7 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "MediaPlayer.h"
 
@@ -21,9 +19,6 @@ class MediaControl : public QWidget {
   void SetFileName(const std::string& name) { player_.SetFileName(name); }
   const std::string& FileName() const { return player_.FileName(); }
   void Open() { player_.Open(); }
-  void OpenSoon(std::function<void(const std::string&)> failed) {
-    player_.OpenSoon(std::move(failed));
-  }
   void Play() { player_.Play(); }
   void Stop() { player_.Stop(); }
   bool IsOpen() const { return player_.IsOpen(); }

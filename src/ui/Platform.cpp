@@ -6,8 +6,14 @@
 #include <QMetaObject>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace plumpsel::ui {
 
@@ -27,10 +33,71 @@ QString MessageOf(std::exception_ptr error) {
   }
 }
 
+// Qt's messages while the windowing platform is being connected. Without any display Qt writes
+// four lines of its own about plugins and then aborts with a core dump; the user is better
+// served by one line that says what is missing. Held, not dropped: once the platform is up they
+// are passed on as if nothing had been in between.
+namespace platform_start {
+
+struct Held {
+  QtMsgType type;
+  QByteArray category, file, function;
+  int line;
+  QString text;
+};
+
+// Threads that Qt starts on the way may have something to say as well.
+std::mutex heldLock;
+std::vector<Held> held;
+QtMessageHandler previous = nullptr;
+
+void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    // Qt aborts when this returns. While the platform is being connected that means it found no
+    // display it could connect to.
+    std::fputs(
+        "plumpsel: keine grafische Anzeige erreichbar (weder X11 noch Wayland); "
+        "das Spiel braucht eine Desktop-Sitzung.\n",
+        stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  const std::lock_guard<std::mutex> lock(heldLock);
+  held.push_back({type, context.category, context.file, context.function, context.line, text});
+}
+
+// Called in the base class initialiser, before QApplication connects to the display.
+int& Begin(int& argc) {
+  held.clear();
+  previous = qInstallMessageHandler(&Hold);
+  return argc;
+}
+
+void End() {
+  qInstallMessageHandler(previous);
+  std::vector<Held> passOn;
+  {
+    const std::lock_guard<std::mutex> lock(heldLock);
+    passOn = std::exchange(held, {});
+  }
+  for (const Held& m : passOn) {
+    const QMessageLogContext context(m.file.isEmpty() ? nullptr : m.file.constData(), m.line,
+                                     m.function.isEmpty() ? nullptr : m.function.constData(),
+                                     m.category.isEmpty() ? nullptr : m.category.constData());
+    qt_message_output(m.type, context, m.text);
+  }
+}
+
+}  // namespace platform_start
+
 }  // namespace
 
-Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv, const QString& title)
+    : QApplication(platform_start::Begin(argc), argv) {
+  platform_start::End();
   setApplicationName(title);
+  // The name under which desktops link the window to its launcher (the app id on Wayland).
+  setDesktopFileName(QStringLiteral("de.plumpsel.Plumpsel"));
   // One look on every desktop, and the one the layout was drawn for.
   setStyle(QStringLiteral("Fusion"));
   // The dispatcher exists once the application does. Without the GLib dispatcher aboutToBlock

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImage>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
@@ -88,6 +89,17 @@ QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const 
   return box;
 }
 
+// The player boxes are disabled until the first game. The style's light grey for a disabled
+// caption is barely readable on pure yellow; the box's own colour darkened to 40 % still looks
+// dimmed but keeps a contrast of more than 3:1 on both backgrounds.
+void SetDisabledCaption(QCheckBox* box, const QColor& back) {
+  const QColor dimmed(back.red() * 2 / 5, back.green() * 2 / 5, back.blue() * 2 / 5);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
+  palette.setColor(QPalette::Disabled, QPalette::Text, dimmed);
+  box->setPalette(palette);
+}
+
 }  // namespace
 
 // Marks a move or a wipe as running for as long as it lives.
@@ -100,6 +112,14 @@ class TForm1::ActionScope {
   ~ActionScope() {
     --form_.actionDepth_;
     if (form_.onAction) form_.onAction(kind_, false);
+    // Also after an action that failed: the user asked for a new game, and the failure is
+    // reported on its own. Posted, so it runs before the loop's next idle call can start a
+    // computer move, and outside whatever handler is unwinding now.
+    if (form_.actionDepth_ == 0 && form_.newGamePending_) {
+      QMetaObject::invokeMethod(
+          &form_, [form = &form_] { RunHandler([form] { form->RunPendingNewGame(); }); },
+          Qt::QueuedConnection);
+    }
   }
   ActionScope(const ActionScope&) = delete;
   ActionScope& operator=(const ActionScope&) = delete;
@@ -151,8 +171,10 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   yellowText.setColor(QPalette::WindowText, ToQColor(kYellow));
   cbxMusik->setPalette(yellowText);
   box1 = MakeCheckBox(Panel3, QStringLiteral("Spieler 1"), 40, ToQColor(kRed));
+  SetDisabledCaption(box1, ToQColor(kRed));
   box1->setEnabled(false);
   box2 = MakeCheckBox(Panel3, QStringLiteral("Spieler 2"), 64, ToQColor(kYellow));
+  SetDisabledCaption(box2, ToQColor(kYellow));
   box2->setEnabled(false);
   MP1 = new MediaControl("MP1", Panel3);
   MP1->setGeometry(88, 488, 29, 30);
@@ -182,10 +204,9 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   handle(box1, &TForm1::box1Click);
   handle(box2, &TForm1::box2Click);
 
-  // Opened while the window is built, or, while the sound system's start is put off, as soon as
-  // it starts. Without its start sound the game still starts.
+  // Only named here: opening it would load the sound libraries before the window is up. The
+  // first idle call opens and plays it.
   MP1->SetFileName(startSound.toStdString());
-  MP1->OpenSoon([](const std::string& error) { std::cerr << "plumpsel: " + error + '\n'; });
 
   move(281, 113);
   resize(636, 571);
@@ -207,11 +228,6 @@ void TForm1::LayoutControls() {
 void TForm1::FormCreate() {
   game_.Init();
   MP1->hide();
-  try {
-    MP1->Play();
-  } catch (const sound::MediaError&) {
-    // No start sound: its failed open was reported on standard error; there is nothing to play.
-  }
   if (Application* app = Application::Instance()) app->SetIdleHandler([this] { MyIdleHandler(); });
   qApp->installEventFilter(this);
 }
@@ -257,7 +273,12 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::btnNeuClick() {
-  if (MoveOrWipeRunning()) return;
+  if (MoveOrWipeRunning()) {
+    // Kept for the end of the running action; more presses meanwhile make no more games.
+    newGamePending_ = true;
+    return;
+  }
+  newGamePending_ = false;
   ActionScope action(*this, Action::Wipe);
   if (!game_.GameStarted) {
     DrawBoard();
@@ -276,8 +297,15 @@ void TForm1::btnNeuClick() {
   UpdateComputerButton();
 }
 
+void TForm1::RunPendingNewGame() {
+  // Another action may have got in first (input queued behind the one that ended); its end
+  // posts this again.
+  if (!newGamePending_ || MoveOrWipeRunning()) return;
+  btnNeuClick();
+}
+
 void TForm1::btnAutomatikClick() {
-  if (MoveOrWipeRunning()) return;
+  if (MoveOrWipeRunning() || newGamePending_) return;
   ActionScope action(*this, Action::Computer);
   game_.ComputerTurn();
 }
@@ -288,7 +316,7 @@ void TForm1::Image1MouseMove(int x, int y) {
 }
 
 void TForm1::Image1Click() {
-  if (!game_.GameStarted || game_.Busy || MoveOrWipeRunning()) return;
+  if (!game_.GameStarted || game_.Busy || MoveOrWipeRunning() || newGamePending_) return;
   // Outside the bitmap there is nothing to click on.
   const std::optional<Rgb> pixel = Image1->Picture().Pixel(game_.MouseX, game_.MouseY);
   if (!pixel || *pixel == game_.BoardColor) return;
@@ -326,7 +354,14 @@ void TForm1::cbxMusikClick() {
 
 void TForm1::MyIdleHandler() {
   if (!MP2->isHidden()) {
-    // The first idle call: the window is up, now the music is opened.
+    // The first idle call: the window is up, now the sound starts and the music is opened.
+    try {
+      MP1->Open();
+      MP1->Play();
+    } catch (const sound::MediaError& error) {
+      // The game starts without its start sound; a box would greet the user with a fault.
+      std::cerr << "plumpsel: " << error.what() << '\n';
+    }
     MP2->hide();
     BusyCursor cursor;
     MP2->SetFileName("Start.mid");
@@ -350,7 +385,8 @@ void TForm1::MyIdleHandler() {
 void TForm1::ComputerMove() {
   if (game_.HasFour() || game_.BoardFull()) return;
   if (!SideToMoveIsComputer()) return;
-  if (MoveOrWipeRunning()) return;
+  // A new game that waits for the end of a running action comes first.
+  if (MoveOrWipeRunning() || newGamePending_) return;
   ActionScope action(*this, Action::ComputerMove);
   BusyCursor cursor;
   ProcessPendingEvents();

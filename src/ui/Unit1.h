@@ -35,8 +35,12 @@ class TForm1 : public QWidget, public GameHost {
   /// The game state: GameStarted, Busy, Board, Player and the rest.
   Game& State() { return game_; }
   const Game& State() const { return game_; }
-  /// True while a move or a wipe is being carried out; input that would start another is ignored.
+  /// True while a move or a wipe is being carried out; input that would start another is ignored,
+  /// except "Neues Spiel", which is kept for the end of the running action.
   bool MoveOrWipeRunning() const { return actionDepth_ > 0; }
+  /// True while a "Neues Spiel" pressed during a running action waits for its end; board clicks,
+  /// "Computer" and computer moves are ignored until it has run.
+  bool NewGamePending() const { return newGamePending_; }
 
   /// The actions that keep each other out: a board click's move, the wipe of "Neues Spiel", the
   /// "Computer" button's move, and a computer move started from idle.
@@ -101,9 +105,11 @@ class TForm1 : public QWidget, public GameHost {
   void LayoutControls();
   bool SideToMoveIsComputer() const;
   void UpdateComputerButton();
+  void RunPendingNewGame();
 
   Game game_;
   int actionDepth_ = 0;
+  bool newGamePending_ = false;
   /// Set when a computer move from idle failed; cleared by the next mouse or key press in one of
   /// the program's windows, so a persisting error is reported once per user action.
   bool idleMovesSuspended_ = false;

@@ -37,6 +37,9 @@ TForm2::TForm2() {
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The text area keeps only Escape and Enter for itself; Tab moves on as in every other control,
+  // so the keyboard can always leave the log.
+  Memo1->setTabChangesFocus(true);
   connect(Memo1->document(), &QTextDocument::contentsChanged, this,
           [this] { initialEmptyLine_ = false; });
 

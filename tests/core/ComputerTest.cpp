@@ -43,6 +43,12 @@ const RatingCase kRatingCases[] = {
      1,
      {2, 1, 26, 5, 4, 3, 3},
      {3}},
+    // Column 7 is the only best column: a draw that never reaches it would never end.
+    {"WinInColumnSevenBeforeBlockingColumnOne",
+     {".......", ".......", ".......", ".......", "O.....X", "O.....X", "O.....X"},
+     1,
+     {33, 1, 1, 2, 1, 1, 75},
+     {7}},
 };
 
 void PrintTo(const RatingCase& c, std::ostream* os) {
@@ -65,16 +71,25 @@ TEST_P(RatingTest, RatingsAndBoardUntouched) {
   EXPECT_TRUE(host.calls.empty());
 }
 
+// The seeded draw, cut off where a draw that cannot reach a best column would go on for ever.
+RandomSource BoundedRandom(std::uint64_t seed) {
+  return [inner = SeededRandom(seed), left = 100000](int n) mutable {
+    if (--left < 0) throw std::runtime_error("the draw does not end");
+    return inner(n);
+  };
+}
+
 TEST_P(RatingTest, DrawReachesEveryBestColumnAndNothingElse) {
   const RatingCase& c = GetParam();
   std::set<int> drawn;
   for (std::uint64_t seed = 0; seed < 200; ++seed) {
     RecordingHost seeded_host;
-    Game seeded(seeded_host, SeededRandom(seed));
+    Game seeded(seeded_host, BoundedRandom(seed));
     seeded.Init();
     SetBoard(seeded, c.rows);
     seeded.Player = c.player;
-    const int column = seeded.ChooseColumn(seeded.Evaluate());
+    int column = 0;
+    ASSERT_NO_THROW(column = seeded.ChooseColumn(seeded.Evaluate())) << "seed " << seed;
     EXPECT_TRUE(c.best.contains(column)) << "seed " << seed << " chose " << column;
     drawn.insert(column);
   }

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <cstdio>
 
+#include "AudioSystem.h"
 #include "MediaPlayer.h"
 #include "Settle.h"
 #include "UiTest.h"
@@ -108,11 +109,14 @@ const QString kNoDevice = QStringLiteral("Kein MCI-Gerät geöffnet.");
 
 class FaultTest : public QObject {
   Q_OBJECT
+  void PlaySilently(bool fallbackWorks);
+
  private slots:
   void init() { SetPauseScale(0); }
   void soundFile_data();
   void soundFile();
   void noSoundDevice();
+  void noSoundAtAll();
   void titlePicture_data();
   void titlePicture();
   void shrunkToNothing_data();
@@ -136,18 +140,22 @@ void FaultTest::soundFile_data() {
       {"Start.wav", Damage::Truncated, "truncated", ""},
       {"Start.wav", Damage::Unreadable, "mode 000", ""},
       {"Start.wav", Damage::Folder, "a folder", ""},
-      {"Fallen.WAV", Damage::Missing, "missing", "Couldn't open Fallen.WAV."},
-      {"Fallen.WAV", Damage::Empty, "empty", "Couldn't read first 4 bytes of audio data."},
-      {"Fallen.WAV", Damage::Text, "text", "Unrecognized audio format."},
+      {"Fallen.WAV", Damage::Missing, "missing", "Die Tondatei „Fallen.WAV“ lässt sich nicht öffnen."},
+      {"Fallen.WAV", Damage::Empty, "empty",
+       "Die Tondatei „Fallen.WAV“ ist leer oder lässt sich nicht lesen."},
+      {"Fallen.WAV", Damage::Text, "text", "Die Tondatei „Fallen.WAV“ hat kein bekanntes Tonformat."},
       {"Fallen.WAV", Damage::Truncated, "truncated", ""},
-      {"Fallen.WAV", Damage::Unreadable, "mode 000", "Couldn't open Fallen.WAV."},
-      {"Fallen.WAV", Damage::Folder, "a folder", "Couldn't read first 4 bytes of audio data."},
-      {"Start.mid", Damage::Missing, "missing", "Couldn't open Start.mid."},
+      {"Fallen.WAV", Damage::Unreadable, "mode 000",
+       "Die Tondatei „Fallen.WAV“ lässt sich nicht öffnen."},
+      {"Fallen.WAV", Damage::Folder, "a folder",
+       "Die Tondatei „Fallen.WAV“ ist keine gewöhnliche Datei."},
+      {"Start.mid", Damage::Missing, "missing", "Die Tondatei „Start.mid“ lässt sich nicht öffnen."},
       {"Start.mid", Damage::Empty, "empty", "Unbekannter Fehlercode."},
       {"Start.mid", Damage::Text, "text", "Unbekannter Fehlercode."},
       {"Start.mid", Damage::Truncated, "truncated", ""},
-      {"Start.mid", Damage::Unreadable, "mode 000", "Couldn't open Start.mid."},
-      {"Start.mid", Damage::Folder, "a folder", "Unbekannter Fehlercode."},
+      {"Start.mid", Damage::Unreadable, "mode 000",
+       "Die Tondatei „Start.mid“ lässt sich nicht öffnen."},
+      {"Start.mid", Damage::Folder, "a folder", "Die Tondatei „Start.mid“ ist keine gewöhnliche Datei."},
   };
   for (const auto& row : table) {
     QTest::addRow("%s %s", row.file, row.name)
@@ -202,11 +210,14 @@ void FaultTest::soundFile() {
   QCOMPARE(Texts(boxes, seen), QStringList{});
 }
 
-// Run by its own test entry with a sound driver that cannot start: the game is silent but
-// fully playable, and the errors of the files are still reported.
-void FaultTest::noSoundDevice() {
+// Run by their own test entries with a sound driver that cannot start: the game is silent but
+// fully playable, says why once on standard error, and the errors of the files are still
+// reported. Without the silent fallback either, nothing changes for the user.
+void FaultTest::PlaySilently(bool fallbackWorks) {
   if (qgetenv("SDL_AUDIODRIVER") == "dummy")
-    QSKIP("needs a sound driver that fails; the faults.noSoundDevice entry runs it");
+    QSKIP("needs a sound driver that fails; the faults.noSound* entries run it");
+  if (!fallbackWorks) sound::detail::SetFallbackDriver("plumpsel-no-such-fallback");
+  StderrCapture stderrLines;
   SoundFolder folder;
   BoxWatcher boxes;
   Windows w(folder);
@@ -218,12 +229,25 @@ void FaultTest::noSoundDevice() {
   Click(f, f.btnAutomatik);
   QCOMPARE(Discs(f.State()), 4);
   QCOMPARE(f.State().Player, 1);
+  Click(f, f.cbxMusik);
+  QVERIFY(!f.cbxMusik->isChecked());
   QCOMPARE(Texts(boxes), QStringList{});
+  const QStringList said = stderrLines.Lines();
+  QCOMPARE(said.size(), 1);
+  QVERIFY2(said[0].startsWith("plumpsel: ") && said[0].contains("ohne Ton"), qPrintable(said[0]));
   QVERIFY(folder.Remove("Fallen.WAV"));
   const Seen before = Look(f);
   ClickHole(f, 5);
-  QCOMPARE(Texts(boxes), QStringList{"Couldn't open Fallen.WAV."});
+  QCOMPARE(Texts(boxes), QStringList{"Die Tondatei „Fallen.WAV“ lässt sich nicht öffnen."});
   QVERIFY(Look(f) == before);
+}
+
+void FaultTest::noSoundDevice() {
+  PlaySilently(true);
+}
+
+void FaultTest::noSoundAtAll() {
+  PlaySilently(false);
 }
 
 void FaultTest::titlePicture_data() {

@@ -4,9 +4,12 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -18,6 +21,7 @@
 #include "AudioSystem.h"
 #include "MediaPlayer.h"
 #include "SdlApi.h"
+#include "SoundFile.h"
 #include "SoundTestSupport.h"
 
 namespace plumpsel::sound::test {
@@ -32,8 +36,12 @@ class SoundTest : public ::testing::Test {
   void SetUp() override {
     WriteSoundFiles(folder_.path());
     SetJournal([this](const std::string& line) { journal_.push_back(line); });
+    SetWakeHook([this] { ++ends_; });
   }
-  void TearDown() override { SetJournal(nullptr); }
+  void TearDown() override {
+    SetJournal(nullptr);
+    SetWakeHook(nullptr);
+  }
 
   // Opens and returns the error text, or nothing when the open succeeded.
   static std::optional<std::string> TryOpen(MediaPlayer& player, const std::string& file) {
@@ -48,6 +56,7 @@ class SoundTest : public ::testing::Test {
 
   ScratchFolder folder_;
   std::vector<std::string> journal_;
+  std::atomic<int> ends_{0};  // calls of the wake hook
 };
 
 // --- Sequences of operations and what they report -------------------------------------------
@@ -140,8 +149,8 @@ const SequenceCase kSequences[] = {
     {"FailedOpenLeavesNoFile",
      {Open("long.wav"), kPlay, Open("missing.wav"), kPlay, kStop},
      {"MP1 open long.wav", "MP1 play", "MP1 open missing.wav",
-      "MP1 error Couldn't open missing.wav", "MP1 play", "MP1 error Kein MCI-Gerät geöffnet",
-      "MP1 stop", "MP1 error Kein MCI-Gerät geöffnet"},
+      "MP1 error Die Tondatei „missing.wav“ lässt sich nicht öffnen", "MP1 play",
+      "MP1 error Kein MCI-Gerät geöffnet", "MP1 stop", "MP1 error Kein MCI-Gerät geöffnet"},
      false,
      false},
     {"FailedOpenEndsTheMusic",
@@ -187,6 +196,10 @@ TEST_P(SequenceTest, ReportsEveryStepAndEndsInTheRightState) {
   EXPECT_EQ(player.IsOpen(), c.open);
   EXPECT_EQ(player.IsPlaying(), c.playing);
   EXPECT_EQ(MixerAudible(), c.playing);
+  // Whatever the steps, the output rests exactly when nothing sounds.
+  if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
+    EXPECT_EQ(detail::OutputResting(), !c.playing);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, SequenceTest, ::testing::ValuesIn(kSequences),
@@ -203,94 +216,6 @@ TEST_F(SoundTest, DestroyingAPlayerClosesItsFileAndStopsItsSound) {
   EXPECT_EQ(journal_, (std::vector<std::string>{"MP2 open long.mid", "MP2 play", "MP2 close"}));
   // The last player took the output down with it; nothing is left to sound.
   EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
-}
-
-// The start sound's open: put off until the window is up, or done at once. Either way its failure
-// is handed over, never thrown, and a play asked for while the open waited sounds once it is open.
-struct OpenSoonCase {
-  const char* name;
-  bool deferred;
-  const char* file;
-  std::vector<std::string> journal;  // after OpenSoon, Play, and then the next player's open
-  const char* failure;               // passed to the callback; nullptr: none
-  bool playing;
-};
-
-class OpenSoonTest : public SoundTest, public ::testing::WithParamInterface<OpenSoonCase> {};
-
-TEST_P(OpenSoonTest, OpensAndPlaysNowOrWhenTheNextPlayerIsUsed) {
-  const OpenSoonCase& c = GetParam();
-  if (c.deferred) DeferStart();
-  MediaPlayer effects("MP1");
-  MediaPlayer music("MP2");
-  std::vector<std::string> failures;
-  effects.SetFileName(c.file);
-  effects.OpenSoon([&](const std::string& error) { failures.push_back(error); });
-  try {
-    effects.Play();
-  } catch (const MediaError& error) {
-    EXPECT_TRUE(!c.deferred && c.failure != nullptr) << "unexpected: " << error.what();
-  }
-  if (c.deferred) {
-    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the output must not start yet";
-    EXPECT_TRUE(failures.empty());
-  }
-  music.SetFileName("long.mid");
-  music.Open();
-  EXPECT_EQ(journal_, c.journal);
-  EXPECT_EQ(failures, c.failure == nullptr ? std::vector<std::string>{}
-                                           : std::vector<std::string>{c.failure});
-  EXPECT_EQ(effects.IsOpen(), c.failure == nullptr);
-  EXPECT_EQ(effects.IsPlaying(), c.playing);
-  // Once caught up, the players work as ever.
-  music.Play();
-  EXPECT_TRUE(music.IsPlaying());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Player, OpenSoonTest,
-    ::testing::Values(
-        OpenSoonCase{"Deferred",
-                     true,
-                     "long.wav",
-                     {"MP1 open long.wav", "MP1 play", "MP2 open long.mid"},
-                     nullptr,
-                     true},
-        OpenSoonCase{"DeferredMissing",
-                     true,
-                     "missing.wav",
-                     {"MP1 open missing.wav", "MP1 play", "MP1 error Couldn't open missing.wav",
-                      "MP2 open long.mid"},
-                     "Couldn't open missing.wav",
-                     false},
-        OpenSoonCase{"AtOnce",
-                     false,
-                     "long.wav",
-                     {"MP1 open long.wav", "MP1 play", "MP2 open long.mid"},
-                     nullptr,
-                     true},
-        OpenSoonCase{"AtOnceMissing",
-                     false,
-                     "missing.wav",
-                     {"MP1 open missing.wav", "MP1 error Couldn't open missing.wav", "MP1 play",
-                      "MP1 error Kein MCI-Gerät geöffnet", "MP2 open long.mid"},
-                     "Couldn't open missing.wav",
-                     false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// A player destroyed before anything caught up its put-off open leaves nothing behind.
-TEST_F(SoundTest, PutOffOpenOfAPlayerDestroyedMeanwhile) {
-  DeferStart();
-  {
-    MediaPlayer effects("MP1");
-    effects.SetFileName("long.wav");
-    effects.OpenSoon(nullptr);
-    effects.Play();
-  }
-  EXPECT_EQ(journal_, (std::vector<std::string>{"MP1 open long.wav", "MP1 play", "MP1 close"}));
-  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
-  MediaPlayer later("MP1");
-  EXPECT_EQ(TryOpen(later, "good.wav"), std::nullopt);
 }
 
 TEST_F(SoundTest, FileNameIsOnlyStored) {
@@ -316,7 +241,10 @@ TEST_P(BrokenFileTest, OpenFailsWithTheSoundSystemsTextAndLeavesNoFile) {
   player.Play();
   journal_.clear();
 
+  // A FIFO or a device read the ordinary way would hold this test up for good: it ends here.
+  alarm(20);
   EXPECT_EQ(TryOpen(player, file.name), file.error);
+  alarm(0);
   EXPECT_EQ(journal_, (std::vector<std::string>{"MP1 open " + std::string(file.name),
                                                 "MP1 error " + std::string(file.error)}));
   EXPECT_FALSE(player.IsOpen());
@@ -335,9 +263,179 @@ INSTANTIATE_TEST_SUITE_P(Player, BrokenFileTest, ::testing::ValuesIn(kBrokenFile
 
 TEST_F(SoundTest, AFileThatComesBackOpensAgain) {
   MediaPlayer player("MP1");
-  EXPECT_EQ(TryOpen(player, "missing.wav"), "Couldn't open missing.wav");
+  EXPECT_EQ(TryOpen(player, "missing.wav"), "Die Tondatei „missing.wav“ lässt sich nicht öffnen");
   std::filesystem::copy_file("good.wav", "missing.wav");
   EXPECT_EQ(TryOpen(player, "missing.wav"), std::nullopt);
+}
+
+// --- Where a bare name is found, and how the user reads a fault ----------------------------
+
+enum class Content { kNone, kGood, kBroken, kFifo };
+
+struct LookupCase {
+  const char* name;
+  const char* file;
+  Content here;       // in the working folder
+  Content installed;  // in the data folder
+  const char* error;  // nullptr: opens and plays
+};
+
+class LookupTest : public SoundTest, public ::testing::WithParamInterface<LookupCase> {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    std::filesystem::create_directory(data_);
+    SetDataFolder(data_.string());
+  }
+  void TearDown() override {
+    SetDataFolder({});
+    SoundTest::TearDown();
+  }
+
+  static void Put(const std::filesystem::path& path, Content content) {
+    const bool midi = detail::DeviceFor(path.string()) == detail::Device::kSequencer;
+    switch (content) {
+      case Content::kNone:
+        break;
+      case Content::kGood:
+        std::filesystem::copy_file(midi ? "tune.mid" : "good.wav", path);
+        break;
+      case Content::kBroken:
+        WriteBytes(path, "Dies ist keine Tondatei.\n");
+        break;
+      case Content::kFifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+    }
+  }
+
+  std::filesystem::path data_ = folder_.path() / "share-plumpsel";
+};
+
+TEST_P(LookupTest, WorkingFolderFirstThenDataFolderAndTheReportNamesTheGivenName) {
+  const LookupCase& c = GetParam();
+  const std::filesystem::path file = c.file;
+  if (file.is_relative()) {
+    ASSERT_NO_FATAL_FAILURE(Put(file, c.here));
+  }
+  ASSERT_NO_FATAL_FAILURE(Put(data_ / file.filename(), c.installed));
+  MediaPlayer player("MP1");
+  alarm(20);  // a FIFO must be refused, not waited on
+  const std::optional<std::string> error = TryOpen(player, c.file);
+  alarm(0);
+  if (c.error == nullptr) {
+    ASSERT_EQ(error, std::nullopt);
+    player.Play();
+    EXPECT_TRUE(player.IsPlaying());
+  } else {
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, LookupTest,
+    ::testing::Values(
+        LookupCase{"HereWins", "Drop.WAV", Content::kGood, Content::kBroken, nullptr},
+        LookupCase{"HereWinsEvenWhenBroken", "Drop.WAV", Content::kBroken, Content::kGood,
+                   "Die Tondatei „Drop.WAV“ hat kein bekanntes Tonformat"},
+        LookupCase{"AFifoHereIsNotPassedOver", "Drop.WAV", Content::kFifo, Content::kGood,
+                   "Die Tondatei „Drop.WAV“ ist keine gewöhnliche Datei"},
+        LookupCase{"InstalledWhenNotHere", "Drop.WAV", Content::kNone, Content::kGood, nullptr},
+        LookupCase{"InstalledMusicWhenNotHere", "Theme.mid", Content::kNone, Content::kGood,
+                   nullptr},
+        LookupCase{"InstalledButBroken", "Drop.WAV", Content::kNone, Content::kBroken,
+                   "Die Tondatei „Drop.WAV“ hat kein bekanntes Tonformat"},
+        LookupCase{"InstalledHostile", "Theme.mid", Content::kNone, Content::kFifo,
+                   "Die Tondatei „Theme.mid“ ist keine gewöhnliche Datei"},
+        LookupCase{"Nowhere", "Drop.WAV", Content::kNone, Content::kNone,
+                   "Die Tondatei „Drop.WAV“ lässt sich nicht öffnen"},
+        LookupCase{"MusicNowhere", "Theme.mid", Content::kNone, Content::kNone,
+                   "Die Tondatei „Theme.mid“ lässt sich nicht öffnen"},
+        LookupCase{"AFullPathIsOnlyLookedForThere", "/plumpsel-nowhere/Drop.WAV", Content::kNone,
+                   Content::kGood,
+                   "Die Tondatei „/plumpsel-nowhere/Drop.WAV“ lässt sich nicht öffnen"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TextCase {
+  const char* text;  // as the sound system gives it
+  const char* path;  // the file was opened as
+  const char* shown;
+};
+
+class UserTextTest : public ::testing::TestWithParam<TextCase> {};
+
+// The real texts of SDL 2.26 and SDL_mixer 2.6, provoked with a missing file, an empty one, a
+// text file, a truncated wave, a wave without data and one of an unknown coding.
+TEST_P(UserTextTest, SaysTheFaultInGermanAndNamesTheFileAsGiven) {
+  EXPECT_EQ(detail::UserText(GetParam().text, "Fallen.WAV", GetParam().path), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, UserTextTest,
+    ::testing::Values(
+        TextCase{"Couldn't open Fallen.WAV", "",
+                 "Die Tondatei „Fallen.WAV“ lässt sich nicht öffnen"},
+        TextCase{"Couldn't open /opt/p/share/plumpsel/Fallen.WAV",
+                 "/opt/p/share/plumpsel/Fallen.WAV",
+                 "Die Tondatei „Fallen.WAV“ lässt sich nicht öffnen"},
+        // A file the sound system itself needed keeps its own name.
+        TextCase{"Couldn't open timidity.cfg", "Fallen.WAV",
+                 "Die Tondatei „timidity.cfg“ lässt sich nicht öffnen"},
+        TextCase{"Couldn't read first 4 bytes of audio data", "Fallen.WAV",
+                 "Die Tondatei „Fallen.WAV“ ist leer oder lässt sich nicht lesen"},
+        TextCase{"Could not read RIFF header", "Fallen.WAV",
+                 "Die Tondatei „Fallen.WAV“ ist leer oder lässt sich nicht lesen"},
+        TextCase{"Unrecognized audio format", "Fallen.WAV",
+                 "Die Tondatei „Fallen.WAV“ hat kein bekanntes Tonformat"},
+        TextCase{"Could not find RIFF or WAVE identifiers (not a Waveform file)", "Fallen.WAV",
+                 "Die Tondatei „Fallen.WAV“ hat kein bekanntes Tonformat"},
+        TextCase{"RIFF form type is not WAVE (not a Waveform file)", "Fallen.WAV",
+                 "Die Tondatei „Fallen.WAV“ hat kein bekanntes Tonformat"},
+        TextCase{"Missing data chunk in WAVE file", "Fallen.WAV",
+                 "In der Tondatei „Fallen.WAV“ fehlen die Tondaten"},
+        TextCase{"Unknown WAVE format tag: 0x0063", "Fallen.WAV",
+                 "Die Tondatei „Fallen.WAV“ ist in einer unbekannten Art kodiert"},
+        // The game's own texts, and anything unforeseen, pass unchanged.
+        TextCase{"Unbekannter Fehlercode", "Fallen.WAV", "Unbekannter Fehlercode"},
+        TextCase{"Kein MCI-Gerät geöffnet", "Fallen.WAV", "Kein MCI-Gerät geöffnet"},
+        TextCase{"SDL2_mixer nicht verfügbar", "Fallen.WAV", "SDL2_mixer nicht verfügbar"},
+        TextCase{"Out of memory", "Fallen.WAV", "Out of memory"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// --- The music costs nothing until it plays -------------------------------------------------
+
+// Whether the sound font was opened since the last look.
+bool FontOpened(int watch) {
+  char events[4096];
+  return read(watch, events, sizeof events) > 0;
+}
+
+TEST_F(SoundTest, TheSynthesizerLoadsItsSoundFontAtTheFirstPlayNotAtTheOpen) {
+  std::error_code missing;
+  const std::filesystem::path font =
+      std::filesystem::canonical("/usr/share/sounds/sf2/default-GM.sf2", missing);
+  if (missing) GTEST_SKIP() << "no General MIDI sound font installed";
+  setenv("SDL_SOUNDFONTS", font.c_str(), 1);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, font.c_str(), IN_OPEN), 0);
+
+  // The mixer looks at the font's header when it starts; that is all the open may do.
+  MediaPlayer music("MP2");
+  ASSERT_EQ(TryOpen(music, "long.mid"), std::nullopt);
+  FontOpened(watch);
+  // A file checked at the open is still refused there.
+  EXPECT_EQ(TryOpen(music, "cut-track.mid"), "Unbekannter Fehlercode");
+  ASSERT_EQ(TryOpen(music, "long.mid"), std::nullopt);
+  EXPECT_FALSE(FontOpened(watch)) << "an open loaded the synthesizer";
+
+  music.Play();
+  EXPECT_TRUE(FontOpened(watch)) << "the first play did not load the synthesizer";
+  EXPECT_TRUE(music.IsPlaying());
+  music.Stop();
+  music.Play();
+  EXPECT_FALSE(FontOpened(watch)) << "loaded once per open file, not per play";
+  close(watch);
 }
 
 // --- The device follows the extension, in any case -------------------------------------------
@@ -383,16 +481,22 @@ class EndTest : public SoundTest, public ::testing::WithParamInterface<EndCase> 
 TEST_P(EndTest, PlayAfterTheEndStartsAgain) {
   MediaPlayer player("MP2");
   ASSERT_EQ(TryOpen(player, GetParam().file), std::nullopt);
+  ends_ = 0;
   player.Play();
-  // FluidSynth keeps a tune "playing" for about three seconds after its last note.
-  ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 15s));
+  // FluidSynth keeps a tune "playing" for about three seconds after its last note. The end is
+  // seen on the audio thread, which tells it through the wake hook.
+  ASSERT_TRUE(WaitUntil([&] { return ends_ > 0; }, 15s)) << "the wake hook was not called";
+  EXPECT_FALSE(player.IsPlaying());
   EXPECT_FALSE(MixerAudible());
+  RestIfSilent();
+  EXPECT_TRUE(detail::OutputResting());
   if (GetParam().stop_after_end) player.Stop();
   EXPECT_FALSE(player.IsPlaying());
 
   player.Play();
   EXPECT_TRUE(player.IsPlaying());
   EXPECT_TRUE(MixerAudible());
+  EXPECT_FALSE(detail::OutputResting());
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, EndTest,
@@ -525,10 +629,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Without the sound libraries nothing crashes: one line says why, and every open fails with a
 // text the user can understand.
 TEST_F(SoundTest, WithoutTheMixerEveryOpenFailsWithAClearTextAndOneLineSaysWhy) {
-  const ChildResult result =
-      RunChild({"open-each", "dummy", "libplumpsel-no-such-mixer.so", "good.wav", "tune.mid",
-                "missing.wav", "Fallen.WAV"},
-               {});
+  const ChildResult result = RunChild({"open-each", "dummy", "libplumpsel-no-such-mixer.so",
+                                       "good.wav", "tune.mid", "missing.wav", "Fallen.WAV"},
+                                      {});
 
   ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) << result.err;
   EXPECT_EQ(result.out,
@@ -585,6 +688,7 @@ INSTANTIATE_TEST_SUITE_P(Player, SignalTest, ::testing::Values(SIGTERM, SIGINT),
 // "open-each <fallback driver> <mixer library> <file>...": opens each file on one player, as the
 // game opens its falling sounds, and prints what happened.
 int OpenEach(int argc, char** argv) {
+  alarm(60);  // the list holds FIFOs and devices: a blocking open ends the child, not the run
   detail::SetFallbackDriver(argv[0]);
   detail::SetSdlLibraries("libSDL2-2.0.so.0", argv[1]);
   {

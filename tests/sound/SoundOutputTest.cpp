@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "AudioSystem.h"
 #include "MediaPlayer.h"
 #include "SoundTestSupport.h"
 
@@ -100,6 +103,14 @@ class SoundOutputTest : public ::testing::Test {
     const std::size_t until = recording_.Frames() + kRate * time.count() / 1000;
     ASSERT_TRUE(WaitUntil([&] { return recording_.Frames() >= until; }, 20s));
   }
+  // Lets the given time pass with the output resting, and checks that it rests: nothing is
+  // written, apart from the one buffer the audio thread may have been writing as it was stopped.
+  void Rest(std::chrono::milliseconds time) {
+    ASSERT_TRUE(detail::OutputResting());
+    const std::size_t before = recording_.Frames();
+    std::this_thread::sleep_for(time);
+    EXPECT_LE(recording_.Frames(), before + 2048) << "the output went on while nothing sounded";
+  }
   // Waits until the last given time of the recording has been quiet.
   void AwaitQuiet(std::chrono::milliseconds time) {
     const std::size_t windows = time.count() / 10;
@@ -165,7 +176,7 @@ TEST_F(SoundOutputTest, EffectGoesOnWhereItStoppedAndStartsAgainAfterTheEnd) {
     ASSERT_NO_FATAL_FAILURE(AwaitLoud(150ms));
     player.Stop();
     const std::size_t sounded_at_stop = Sounded(recording_.Left()).size();
-    ASSERT_NO_FATAL_FAILURE(Record(200ms));
+    ASSERT_NO_FATAL_FAILURE(Rest(200ms));
     EXPECT_EQ(Sounded(recording_.Left()).size(), sounded_at_stop) << "silent while stopped";
     EXPECT_LT(sounded_at_stop, std::size_t{kRampFrames});
 
@@ -197,15 +208,44 @@ TEST_F(SoundOutputTest, MusicGoesOnWhereItStopped) {
   player.Play();
   ASSERT_NO_FATAL_FAILURE(AwaitLoud(once_through + 700ms));
   player.Stop();
-  ASSERT_NO_FATAL_FAILURE(Record(300ms));
+  // The output rests while the music is stopped, and the tune keeps its place meanwhile.
+  ASSERT_NO_FATAL_FAILURE(Rest(300ms));
   player.Play();
   ASSERT_NO_FATAL_FAILURE(AwaitQuiet(500ms));
 
+  // The rest leaves no gap in the recording: the two parts around the stop make one stretch.
   const std::vector<int> stretches = LoudStretches(recording_.Loudness());
-  ASSERT_EQ(stretches.size(), 3u) << "once through, then two parts around the stop";
+  ASSERT_EQ(stretches.size(), 2u) << "once through, then once more with a stop inside";
   EXPECT_GT(stretches[0], 100);
   // A restart would play the first 0.7 s twice; 150 ms leave room for the synthesizer's attack.
-  EXPECT_NEAR(stretches[1] + stretches[2], stretches[0], 15);
+  EXPECT_NEAR(stretches[1], stretches[0], 15);
+}
+
+// The falling sound after a long rest of the output: the sound's end, seen on the audio thread,
+// lets the output rest through the wake hook; the next play wakes it, and every sample of the
+// sound comes out, from the first to the last.
+TEST_F(SoundOutputTest, EffectIsHeardWholeAfterTheOutputRested) {
+  WriteWav("ramp.wav", kRampFrames, Ramp);
+  std::atomic<int> ends{0};
+  SetWakeHook([&ends] { ++ends; });
+  {
+    MediaPlayer player("MP1");
+    player.SetFileName("ramp.wav");
+    player.Open();
+    for (int time = 1; time <= 2; ++time) {
+      ASSERT_NO_FATAL_FAILURE(Rest(time == 1 ? 100ms : 1500ms));
+      const int ends_before = ends;
+      player.Play();
+      EXPECT_FALSE(detail::OutputResting());
+      ASSERT_TRUE(WaitUntil([&] { return ends > ends_before; }, 20s));
+      // The end is told while the last buffer is being mixed; it is written just after.
+      ASSERT_TRUE(WaitUntil(
+          [&] { return Sounded(recording_.Left()).size() >= std::size_t{kRampFrames} * time; }));
+      RestIfSilent();
+    }
+  }
+  SetWakeHook(nullptr);
+  EXPECT_EQ(Sounded(recording_.Left()), RampTimes(2));
 }
 
 // The game's own sound files, when the asset generator has made them.

@@ -3,12 +3,15 @@
 #include <SDL_mixer.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -41,6 +44,19 @@ void PutVarLength(std::string& out, std::uint32_t value) {
 std::int16_t Tone(int frame) {
   return static_cast<std::int16_t>(
       8000 * std::sin(2 * std::numbers::pi * 440.0 * frame / static_cast<double>(kRate)));
+}
+
+// A socket file stays behind when its socket is closed; opening it fails at once.
+void MakeSocket(const fs::path& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  if (fd < 0 || name.size() >= sizeof address.sun_path) throw std::runtime_error("no socket");
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  close(fd);
+  if (bound != 0) throw std::runtime_error("cannot bind " + name);
 }
 
 }  // namespace
@@ -128,21 +144,32 @@ ScratchFolder::~ScratchFolder() {
 }
 
 const std::vector<BrokenFile> kBrokenFiles = {
-    {"missing.wav", "Couldn't open missing.wav", false},
-    {"missing.mid", "Couldn't open missing.mid", false},
-    {"empty.wav", "Couldn't read first 4 bytes of audio data", false},
+    {"missing.wav", "Die Tondatei „missing.wav“ lässt sich nicht öffnen", false},
+    {"missing.mid", "Die Tondatei „missing.mid“ lässt sich nicht öffnen", false},
+    {"empty.wav", "Die Tondatei „empty.wav“ ist leer oder lässt sich nicht lesen", false},
     {"empty.mid", "Unbekannter Fehlercode", false},
-    {"text.wav", "Unrecognized audio format", false},
+    {"text.wav", "Die Tondatei „text.wav“ hat kein bekanntes Tonformat", false},
     {"text.mid", "Unbekannter Fehlercode", false},
-    {"truncated.wav", "Missing data chunk in WAVE file", false},
+    {"riff-avi.wav", "Die Tondatei „riff-avi.wav“ hat kein bekanntes Tonformat", false},
+    {"truncated.wav", "In der Tondatei „truncated.wav“ fehlen die Tondaten", false},
+    {"odd-coding.wav", "Die Tondatei „odd-coding.wav“ ist in einer unbekannten Art kodiert", false},
     {"truncated.mid", "Unbekannter Fehlercode", false},
-    {"swapped.mid", "Unbekannter Fehlercode", false},   // holds a wave
-    {"cut-midi.wav", "Unbekannter Fehlercode", false},  // holds the truncated MIDI
-    {"folder.wav", "Couldn't read first 4 bytes of audio data", false},
-    {"folder.mid", "Unbekannter Fehlercode", false},
+    {"cut-track.mid", "Unbekannter Fehlercode", false},  // the first track runs past the end
+    {"swapped.mid", "Unbekannter Fehlercode", false},    // holds a wave
+    {"cut-midi.wav", "Unbekannter Fehlercode", false},   // holds the truncated MIDI
+    {"folder.wav", "Die Tondatei „folder.wav“ ist keine gewöhnliche Datei", false},
+    {"folder.mid", "Die Tondatei „folder.mid“ ist keine gewöhnliche Datei", false},
+    // Each of these would hold the game up for good, or fill its memory, if it were read.
+    {"fifo.wav", "Die Tondatei „fifo.wav“ ist keine gewöhnliche Datei", false},
+    {"fifo.mid", "Die Tondatei „fifo.mid“ ist keine gewöhnliche Datei", false},
+    {"socket.wav", "Die Tondatei „socket.wav“ ist keine gewöhnliche Datei", false},
+    {"zero.wav", "Die Tondatei „zero.wav“ ist keine gewöhnliche Datei", false},
+    {"zero.mid", "Die Tondatei „zero.mid“ ist keine gewöhnliche Datei", false},
+    {"huge.wav", "Die Tondatei „huge.wav“ ist größer als 64 MiB", false},
+    {"huge.mid", "Die Tondatei „huge.mid“ ist größer als 16 MiB", false},
     {"", "Unbekannter Fehlercode", false},
-    {"unreadable.wav", "Couldn't open unreadable.wav", true},
-    {"unreadable.mid", "Couldn't open unreadable.mid", true},
+    {"unreadable.wav", "Die Tondatei „unreadable.wav“ lässt sich nicht öffnen", true},
+    {"unreadable.mid", "Die Tondatei „unreadable.mid“ lässt sich nicht öffnen", true},
 };
 
 void WriteSoundFiles(const fs::path& folder) {
@@ -163,6 +190,25 @@ void WriteSoundFiles(const fs::path& folder) {
   // Cut right after the MIDI header, before the first track.
   WriteBytes(folder / "truncated.mid", ReadBytes(folder / "tune.mid").substr(0, 14));
   fs::copy_file(folder / "truncated.mid", folder / "cut-midi.wav");
+  const std::string tune = ReadBytes(folder / "tune.mid");
+  WriteBytes(folder / "cut-track.mid", tune.substr(0, tune.size() - 4));
+  std::string avi = ReadBytes(folder / "good.wav");
+  avi.replace(8, 4, "AVI ");
+  WriteBytes(folder / "riff-avi.wav", avi);
+  std::string odd = ReadBytes(folder / "good.wav");
+  odd[20] = 99;  // a coding that no wave reader knows
+  WriteBytes(folder / "odd-coding.wav", odd);
+  for (const char* name : {"fifo.wav", "fifo.mid"}) {
+    if (mkfifo((folder / name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  }
+  MakeSocket(folder / "socket.wav");
+  fs::create_symlink("/dev/zero", folder / "zero.wav");
+  fs::create_symlink("/dev/zero", folder / "zero.mid");
+  // Sparse: as large as they say, without taking the space.
+  WriteBytes(folder / "huge.wav", "RIFF");
+  fs::resize_file(folder / "huge.wav", (std::uintmax_t{64} << 20) + 1);
+  WriteBytes(folder / "huge.mid", "MThd");
+  fs::resize_file(folder / "huge.mid", (std::uintmax_t{16} << 20) + 1);
   fs::copy_file(folder / "tune.mid", folder / "swapped.wav");
   fs::copy_file(folder / "good.wav", folder / "swapped.mid");
   fs::create_directory(folder / "folder.wav");

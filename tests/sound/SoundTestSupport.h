@@ -49,8 +49,9 @@ class ScratchFolder {
 /// The sound files every sound test can use, by bare name in the scratch folder:
 /// "good.wav" (0.1 s tone), "long.wav" (3 s tone), "Fallen.WAV" (a copy of good.wav),
 /// "tune.mid" (one 0.1 s note), "long.mid" (one 4 s note), "TUNE.MID" and "tune.Midi" (copies),
-/// "swapped.wav" (holds MIDI, which the effects player renders as well), and the broken ones
-/// listed in kBrokenFiles.
+/// "swapped.wav" (holds MIDI, which the effects player renders as well), and the broken and
+/// hostile ones listed in kBrokenFiles (FIFOs, a socket, links to /dev/zero, sparse files beyond
+/// the size caps).
 void WriteSoundFiles(const std::filesystem::path& folder);
 
 /// A file that must fail to open, and the text the user then sees.

@@ -1,7 +1,8 @@
 // The event storm: a seeded random run of user actions on the real windows, some of them fired
 // from inside a running fall, wipe or computer pause, with the game's invariants checked every
-// time the program has come to rest. And the long run: the computer against itself, game after
-// game, watching memory against the growth of the ratings log.
+// time the program has come to rest. "Neues Spiel" fired inside a running action must run once
+// that action has ended, before anything else begins. And the long run: the computer against
+// itself, game after game, watching memory against the growth of the ratings log.
 //
 // PLUMPSEL_STORM_ACTIONS (default 20000) is the number of actions over all seeds,
 // PLUMPSEL_STORM_SEEDS (default "1,2,3,4") the seeds; a failing run prints its seed and actions,
@@ -64,6 +65,11 @@ class StormForm : public TForm1 {
   long gamesEnded = 0;
   int depth = 0;  // actions running, as told by onAction
   bool expectedComputer = false;
+  // "Neues Spiel" pressed while an action ran and not yet followed by its wipe.
+  bool newGameOwed = false;
+  // "Neues Spiel" pressed with nothing running: its wipe runs inside the click.
+  bool newGameNow = false;
+  long deferredNewGames = 0;
 
   void Violation(const QString& what) {
     if (!violations.contains(what)) violations << what;
@@ -121,6 +127,21 @@ class StormForm : public TForm1 {
   void OnAction(Action kind, bool begins) {
     if (begins) {
       if (depth > 0) Violation("an action began inside another");
+      if (depth == 0 && kind == Action::Wipe) {
+        if (newGameNow) {
+          newGameNow = false;
+        } else if (newGameOwed) {
+          newGameOwed = false;
+          ++deferredNewGames;
+        } else {
+          Violation("a new game ran that nobody asked for");
+        }
+      } else if (depth == 0 && newGameOwed) {
+        Violation(QString("%1 began before the new game pressed during the last action")
+                      .arg(kind == Action::Move       ? "a move"
+                           : kind == Action::Computer ? "the Computer button's move"
+                                                      : "a computer move"));
+      }
       ++depth;
       if (kind == Action::Wipe && !State().GameStarted) expectedComputer = true;
       return;
@@ -226,12 +247,13 @@ class Storm {
   QString Summary() const {
     return QString(
                "seed %1: %2 actions (%3 inside a running action), %4 moves, %5 games ended, "
-               "%6 closes refused")
+               "%6 new games kept for the end of an action, %7 closes refused")
         .arg(seed_)
         .arg(done_)
         .arg(injected)
         .arg(form_->totalAccepted)
         .arg(form_->gamesEnded)
+        .arg(form_->deferredNewGames)
         .arg(closeRequests);
   }
 
@@ -363,7 +385,7 @@ class Storm {
         QTest::mouseRelease(f.Image1, Qt::LeftButton, {}, QPoint(-5, f.Image1->height() + 50));
         break;
       case Kind::NewGame:
-        click(f.btnNeu);
+        PressNewGame([&] { click(f.btnNeu); });
         break;
       case Kind::Computer:
         click(f.btnAutomatik);
@@ -389,8 +411,15 @@ class Storm {
       case Kind::Escape:
       case Kind::Enter: {
         QWidget* target = QApplication::focusWidget();
-        QTest::keyClick(target != nullptr ? target : &f,
-                        step.kind == Kind::Escape ? Qt::Key_Escape : Qt::Key_Return);
+        const auto press = [&] {
+          QTest::keyClick(target != nullptr ? target : &f,
+                          step.kind == Kind::Escape ? Qt::Key_Escape : Qt::Key_Return);
+        };
+        if (target == f.btnNeu && step.kind == Kind::Enter) {
+          PressNewGame(press);
+        } else {
+          press();
+        }
         break;
       }
       case Kind::Clear:
@@ -400,6 +429,21 @@ class Storm {
         click(form2_->Button1);
         break;
     }
+  }
+
+  // "Neues Spiel", by mouse or key. Pressed inside a running action it is owed for that
+  // action's end; otherwise it is carried out within the press.
+  void PressNewGame(const std::function<void()>& press) {
+    StormForm& f = *form_;
+    if (f.depth > 0) {
+      f.newGameOwed = true;
+      press();
+      return;
+    }
+    f.newGameNow = true;
+    press();
+    if (f.newGameNow) f.Violation("Neues Spiel pressed at rest started no new game");
+    f.newGameNow = false;
   }
 
   void Check() {
@@ -431,6 +475,8 @@ class Storm {
                            f.expectedComputer ? "enabled" : "disabled"));
     if (g.Busy || f.MoveOrWipeRunning() || f.depth != 0)
       f.Violation("an action is still marked as running at rest");
+    if (f.newGameOwed || f.NewGamePending())
+      f.Violation("Neues Spiel pressed during an action has not run at rest");
     if (!g.GameStarted && (f.Image1->HasBitmap() || Discs(g) != 0))
       f.Violation("the board left the title picture before the first game");
   }
@@ -509,6 +555,7 @@ void StormTest::longRun() {
   f.show();
   QVERIFY(QTest::qWaitForWindowExposed(&f));
   QVERIFY(Settle(f));
+  f.newGameNow = true;
   QTest::mouseClick(f.btnNeu, Qt::LeftButton);
   QTest::mouseClick(f.box1, Qt::LeftButton);
   QVERIFY(Settle(f));  // player 1's first move, then player 2 is to move by hand
@@ -519,6 +566,7 @@ void StormTest::longRun() {
   const auto play = [&](int count, bool clearLog) {
     for (int i = 0; i < count; ++i) {
       const long before = f.gamesEnded;
+      f.newGameNow = true;
       QTest::mouseClick(f.btnNeu, Qt::LeftButton);
       if (!Settle(f)) return false;
       if (f.gamesEnded != before + 1 || !f.violations.isEmpty() || f.btnAutomatik->isEnabled())

@@ -21,24 +21,50 @@ class IdleTest : public QObject {
   Q_OBJECT
  private slots:
   void init() { SetPauseScale(0.02); }
-  void firstIdleCallOpensTheMusicOnly();
+  void firstIdleCallStartsTheSound_data();
+  void firstIdleCallStartsTheSound();
   void quietWhenNothingHappens();
   void bothSidesPlayToTheEnd();
   void tickingTheSideToMoveMakesItMove();
   void missingMusic();
   void missingFallingSoundWithAComputerSide();
+  void newGameDuringTwoComputerSides();
 };
 
-void IdleTest::firstIdleCallOpensTheMusicOnly() {
+void IdleTest::firstIdleCallStartsTheSound_data() {
+  QTest::addColumn<QStringList>("sounds");
+  QTest::addColumn<bool>("startSound");  // whether the start sound can be opened
+  QTest::newRow("all sounds") << QStringList{"Start.wav", "Fallen.WAV", "Start.mid"} << true;
+  QTest::newRow("no start sound") << QStringList{"Fallen.WAV", "Start.mid"} << false;
+}
+
+// Building the window only names the start sound; the first idle call opens and plays it, then
+// opens the music, which waits for "Musik". A start sound that fails is no reason for a box.
+void IdleTest::firstIdleCallStartsTheSound() {
+  QFETCH(QStringList, sounds);
+  QFETCH(bool, startSound);
+  SoundFolder folder(sounds);
   SoundJournal journal;
-  Program<> program;
-  TForm1& f = *program.form1;
-  QVERIFY(f.MP2->isHidden());
+  BoxWatcher boxes;
+  StderrCapture stderrLines;
+  TForm1 f(folder.Path("Start.wav"), TitleJpeg(), SeededRandom(7));
+  TForm2 form2;
+  QCOMPARE(journal.lines, QStringList());
+  QCOMPARE(QString::fromStdString(f.MP1->FileName()), folder.Path("Start.wav"));
+  QVERIFY(f.MP1->isHidden() && !f.MP2->isHidden());
+  f.show();
+  QVERIFY(RunUntil([&] { return f.MP2->isHidden(); }));
+  RunFor(50);
+  const QString start = "MP1 open " + folder.Path("Start.wav");
+  const QString error = journal.lines.filter("MP1 error ").value(0).mid(10);
+  const QStringList expected = startSound
+                                   ? QStringList{start, "MP1 play", "MP2 open Start.mid"}
+                                   : QStringList{start, "MP1 error " + error, "MP2 open Start.mid"};
+  QCOMPARE(journal.lines, expected);
+  QCOMPARE(stderrLines.Lines(), startSound ? QStringList() : QStringList{"plumpsel: " + error});
+  QVERIFY(boxes.boxes.empty());
   QCOMPARE(QString::fromStdString(f.MP2->FileName()), QStringLiteral("Start.mid"));
   QVERIFY(f.MP2->IsOpen());
-  QCOMPARE(journal.Count("MP2 open Start.mid"), 1);
-  QCOMPARE(journal.lines.filter("MP2 play").size(), 0);
-  QCOMPARE(journal.Count("MP1 play"), 1);
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   QCOMPARE(Discs(f.State()), 0);
   QVERIFY(!IdleIsBusy());
@@ -149,6 +175,73 @@ void IdleTest::missingFallingSoundWithAComputerSide() {
   QTest::mousePress(f.Panel3, Qt::LeftButton);
   QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
   QCOMPARE(boxes.boxes.size(), size_t{2});
+}
+
+// "Neues Spiel" pressed while the computer plays both sides is kept for the end of the running
+// move: the board is wiped right after it, before the computer moves again, and the game starts
+// over on the empty board.
+void IdleTest::newGameDuringTwoComputerSides() {
+  struct Form : TForm1 {
+    using TForm1::TForm1;
+    std::function<void()> duringEvents;
+    void ProcessPendingEvents() override {
+      if (duringEvents) duringEvents();
+      TForm1::ProcessPendingEvents();
+    }
+  };
+  Program<Form> program;
+  Form& f = *program.form1;
+  BoxWatcher boxes;  // a game that runs to its end, should the new game not come
+  struct Step {
+    TForm1::Action kind;
+    bool begins;
+    int discs;
+  };
+  std::vector<Step> steps;
+  int moves = 0;
+  f.onAction = [&](TForm1::Action kind, bool begins) {
+    steps.push_back({kind, begins, Discs(f.State())});
+    if (kind == TForm1::Action::ComputerMove && begins) ++moves;
+  };
+  f.btnNeuClick();
+  QTest::mouseClick(f.box1, Qt::LeftButton);
+  QTest::mouseClick(f.box2, Qt::LeftButton);
+  // Pressed twice in the fourth computer move, during its pause and during its fall.
+  int presses = 0;
+  f.duringEvents = [&] {
+    if (moves == 4 && presses < 2) {
+      ++presses;
+      QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+    }
+  };
+  const auto wipes = [&] {
+    return std::count_if(steps.begin(), steps.end(),
+                         [](const Step& s) { return s.kind == TForm1::Action::Wipe && !s.begins; });
+  };
+  // Two more computer moves after the one that was running: they open the new game.
+  QVERIFY(RunUntil([&] { return wipes() >= 2 && Discs(f.State()) >= 2; }));
+  f.onAction = nullptr;
+  f.duringEvents = nullptr;
+  QTest::mouseClick(f.box1, Qt::LeftButton);
+  QTest::mouseClick(f.box2, Qt::LeftButton);
+  QCOMPARE(presses, 2);
+  QCOMPARE(wipes(), 2);  // the first "Neues Spiel" and the one kept for later
+  const auto pressed = std::find_if(steps.begin(), steps.end(), [](const Step& s) {
+    return s.discs == 3 && s.kind == TForm1::Action::ComputerMove && s.begins;
+  });
+  QVERIFY(pressed != steps.end());
+  // The move that was running, then at once the wipe, then the computer on an empty board.
+  QVERIFY(steps.end() - pressed >= 5);
+  QVERIFY(!pressed[1].begins && pressed[1].kind == TForm1::Action::ComputerMove);
+  QCOMPARE(pressed[1].discs, 4);
+  QVERIFY(pressed[2].begins && pressed[2].kind == TForm1::Action::Wipe);
+  QVERIFY(!pressed[3].begins && pressed[3].kind == TForm1::Action::Wipe);
+  QCOMPARE(pressed[3].discs, 0);
+  QVERIFY(pressed[4].begins && pressed[4].kind == TForm1::Action::ComputerMove);
+  QCOMPARE(pressed[4].discs, 0);
+  QVERIFY(!f.NewGamePending());
+  // The ratings log goes on across the new game: 23 lines for every computer move.
+  QCOMPARE(LogLines(*program.form2) % 23, 1);
 }
 
 PLUMPSEL_UI_TEST_MAIN(IdleTest)

@@ -69,6 +69,7 @@ class PlayTest : public QObject {
   void doubleClickDropsOneDisc();
   void noSecondActionInsideARunningOne_data();
   void noSecondActionInsideARunningOne();
+  void newGameAfterAFailedMove();
   void winMessageAndClicksAfterIt();
   void missingFallingSoundIsReported();
   void soundsAskedFor();
@@ -177,27 +178,38 @@ void PlayTest::doubleClickDropsOneDisc() {
 }
 
 enum class Running { HumanFall, ComputerButtonFall, Wipe, ComputerMovePause };
-enum class Input { NewGame, ComputerButton, BoardClick, UntickAndClick };
+enum class Input { NewGame, NewGameTwice, ComputerButton, BoardClick, UntickAndClick };
 
 void PlayTest::noSecondActionInsideARunningOne_data() {
   QTest::addColumn<Running>("running");
   QTest::addColumn<Input>("input");
-  QTest::newRow("Neues Spiel during a fall") << Running::HumanFall << Input::NewGame;
-  QTest::newRow("Computer during a human's fall") << Running::HumanFall << Input::ComputerButton;
-  QTest::newRow("board click during a human's fall") << Running::HumanFall << Input::BoardClick;
+  QTest::addColumn<int>("wipesAfter");  // wipes that follow the running action
+  QTest::newRow("Neues Spiel during a fall") << Running::HumanFall << Input::NewGame << 1;
+  QTest::newRow("Neues Spiel twice during a fall")
+      << Running::HumanFall << Input::NewGameTwice << 1;
+  QTest::newRow("Computer during a human's fall")
+      << Running::HumanFall << Input::ComputerButton << 0;
+  QTest::newRow("board click during a human's fall")
+      << Running::HumanFall << Input::BoardClick << 0;
   QTest::newRow("board click during Computer's fall")
-      << Running::ComputerButtonFall << Input::BoardClick;
+      << Running::ComputerButtonFall << Input::BoardClick << 0;
   QTest::newRow("Neues Spiel during Computer's fall")
-      << Running::ComputerButtonFall << Input::NewGame;
-  QTest::newRow("Computer during a wipe") << Running::Wipe << Input::ComputerButton;
-  QTest::newRow("board click during a wipe") << Running::Wipe << Input::BoardClick;
+      << Running::ComputerButtonFall << Input::NewGame << 1;
+  QTest::newRow("Computer during a wipe") << Running::Wipe << Input::ComputerButton << 0;
+  QTest::newRow("board click during a wipe") << Running::Wipe << Input::BoardClick << 0;
+  QTest::newRow("Neues Spiel during a wipe") << Running::Wipe << Input::NewGame << 1;
   QTest::newRow("untick and click in the computer's pause")
-      << Running::ComputerMovePause << Input::UntickAndClick;
+      << Running::ComputerMovePause << Input::UntickAndClick << 0;
+  QTest::newRow("Neues Spiel in the computer's pause")
+      << Running::ComputerMovePause << Input::NewGame << 1;
 }
 
+// A move or a wipe never starts inside a running one: "Computer" and board clicks are ignored
+// there, "Neues Spiel" is kept and runs once, right after the running action.
 void PlayTest::noSecondActionInsideARunningOne() {
   QFETCH(Running, running);
   QFETCH(Input, input);
+  QFETCH(int, wipesAfter);
   Game1 program;
   RecordingForm& f = *program.form1;
   f.btnNeuClick();
@@ -212,6 +224,9 @@ void PlayTest::noSecondActionInsideARunningOne() {
     ran = true;
     QVERIFY(f.MoveOrWipeRunning());
     switch (input) {
+      case Input::NewGameTwice:
+        QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+        [[fallthrough]];
       case Input::NewGame:
         QTest::mouseClick(f.btnNeu, Qt::LeftButton);
         break;
@@ -227,6 +242,14 @@ void PlayTest::noSecondActionInsideARunningOne() {
         break;
     }
   };
+  const long wipeSteps = 49;
+  const auto wipePauses = [&] { return std::count(f.pauses.begin(), f.pauses.end(), 5); };
+  // The idle calls made before each wipe began.
+  QList<std::uint64_t> idleAtWipe;
+  f.onAction = [&](TForm1::Action kind, bool begins) {
+    if (kind == TForm1::Action::Wipe && begins) idleAtWipe << Application::Instance()->IdleCalls();
+  };
+  f.pauses.clear();
   switch (running) {
     case Running::HumanFall:
       ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
@@ -244,16 +267,53 @@ void PlayTest::noSecondActionInsideARunningOne() {
   }
   QVERIFY(ran);
   QVERIFY(!f.MoveOrWipeRunning() && !f.State().Busy);
-  if (running == Running::Wipe) {
+  const long ownWipes = running == Running::Wipe ? 1 : 0;
+  QCOMPARE(wipePauses(), wipeSteps * ownWipes);
+  QCOMPARE(f.NewGamePending(), wipesAfter > 0);
+  // What was kept runs as soon as the loop gets control back, before its next idle call.
+  const auto idleBefore = Application::Instance()->IdleCalls();
+  QVERIFY(RunUntil([&] { return !f.NewGamePending(); }));
+  RunFor(20);
+  f.onAction = nullptr;
+  QCOMPARE(wipePauses(), wipeSteps * (ownWipes + wipesAfter));
+  QCOMPARE(idleAtWipe.size(), ownWipes + wipesAfter);
+  if (wipesAfter > 0) QCOMPARE(idleAtWipe.back(), idleBefore);
+  if (running == Running::Wipe || wipesAfter > 0) {
     QCOMPARE(Discs(f.State()), 0);
-    QCOMPARE(f.State().Player, -1);
-    QVERIFY(journal.lines.isEmpty());
   } else {
     QCOMPARE(Discs(f.State()), 2);
     QCOMPARE(f.State().GetCell(6, 7), -1);
-    QCOMPARE(f.State().Player, -1);
-    QCOMPARE(journal.Count("MP1 open Fallen.WAV"), 1);
   }
+  // The side that moved has passed the turn; a new game keeps it.
+  QCOMPARE(f.State().Player, -1);
+  QCOMPARE(journal.Count("MP1 open Fallen.WAV"), running == Running::Wipe ? 0 : 1);
+  QVERIFY(!f.MoveOrWipeRunning() && !f.State().Busy);
+}
+
+// The move that "Neues Spiel" waits for fails (no falling sound): the new game still comes, and
+// the failure is reported once.
+void PlayTest::newGameAfterAFailedMove() {
+  Game1 program;
+  RecordingForm& f = *program.form1;
+  BoxWatcher boxes;
+  f.btnNeuClick();
+  f.SetCell(6, 7, -1);
+  QVERIFY(program.folder.Remove("Fallen.WAV"));
+  f.box1->click();
+  f.duringEvents = [&] { QTest::mouseClick(f.btnNeu, Qt::LeftButton); };
+  f.pauses.clear();
+  RunHandler([&] { f.ComputerMove(); });
+  const bool kept = f.NewGamePending();
+  f.box1->click();  // no further computer move after the report
+  // The report is always taken off the screen before anything is checked.
+  QVERIFY(RunUntil([&] { return !f.NewGamePending() && boxes.boxes.size() == 1; }));
+  QVERIFY(kept);
+  RunFor(50);
+  QCOMPARE(std::count(f.pauses.begin(), f.pauses.end(), 5), 49);
+  QCOMPARE(Discs(f.State()), 0);
+  QCOMPARE(f.State().Player, 1);
+  QCOMPARE(boxes.boxes.size(), size_t{1});
+  QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
 }
 
 void PlayTest::winMessageAndClicksAfterIt() {

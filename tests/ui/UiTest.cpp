@@ -1,9 +1,13 @@
 #include "UiTest.h"
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QTimer>
+#include <cstdio>
+#include <iostream>
 
 #include "MediaPlayer.h"
 
@@ -51,6 +55,34 @@ bool BoxWatcher::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QObject::eventFilter(watched, event);
+}
+
+StderrCapture::StderrCapture() {
+  if (!file_.open()) return;
+  std::fflush(stderr);
+  std::cerr.flush();
+  saved_ = dup(STDERR_FILENO);
+  dup2(file_.handle(), STDERR_FILENO);
+}
+
+StderrCapture::~StderrCapture() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  std::cerr.flush();
+  dup2(saved_, STDERR_FILENO);
+  close(saved_);
+  // Passed on, so that the test's log still shows what the program said.
+  for (const QString& line : Lines()) std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
+QStringList StderrCapture::Lines() const {
+  std::fflush(stderr);
+  std::cerr.flush();
+  QFile read(file_.fileName());
+  if (!read.open(QIODevice::ReadOnly)) return {};
+  QStringList lines = QString::fromUtf8(read.readAll()).split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  return lines;
 }
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {

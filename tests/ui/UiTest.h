@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -61,6 +62,21 @@ class BoxWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+/// Catches what the program writes to standard error (file descriptor 2) while it lives.
+class StderrCapture {
+ public:
+  StderrCapture();
+  ~StderrCapture();
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+  /// The lines written so far.
+  QStringList Lines() const;
+
+ private:
+  QTemporaryFile file_;
+  int saved_ = -1;
 };
 
 /// Runs the event loop (with its idle calls) until done() holds; false on timeout.

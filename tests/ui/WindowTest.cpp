@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 
 #include "UiTest.h"
 
@@ -38,6 +39,20 @@ std::vector<Placed> MainWindowTable(TForm1& f) {
       {"MP1", f.MP1, f.Panel3, {88, 488, 29, 30}, {88, 488, 29, 30}},
       {"MP2", f.MP2, f.Panel3, {48, 488, 29, 30}, {48, 488, 29, 30}},
   };
+}
+
+// Relative luminance and contrast ratio as the accessibility guidelines (WCAG 2) define them.
+double Luminance(const QColor& c) {
+  const auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QColor Back(QWidget* w) {
@@ -74,6 +89,13 @@ class WindowTest : public QObject {
   void ratingsLogLines();
   void ratingsWindowEscapeAndFocus();
   void ratingsWindowClosesToHidden();
+  void ratingsButtons_data();
+  void ratingsButtons();
+  void tabLeavesTheLog_data();
+  void tabLeavesTheLog();
+  void disabledCaptionsReadable_data();
+  void disabledCaptionsReadable();
+  void desktopFileName();
 };
 
 void WindowTest::mainWindowLayout() {
@@ -294,6 +316,116 @@ void WindowTest::ratingsWindowClosesToHidden() {
   QVERIFY(program.form1->isVisible());
   program.form1->Button1Click();
   QCOMPARE(f.Lines(), QStringList({"", "kept", "while hidden"}));
+}
+
+void WindowTest::ratingsButtons_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QStringList>("lines");  // the log afterwards
+  QTest::addColumn<bool>("shown");         // the window afterwards
+  QTest::newRow("Löschen") << "Löschen" << QStringList() << true;
+  QTest::newRow("Schließen") << "Schließen" << QStringList({"", "a", "b"}) << false;
+}
+
+// The buttons as the user clicks them, so that their wiring is what is tried.
+void WindowTest::ratingsButtons() {
+  QFETCH(QString, button);
+  QFETCH(QStringList, lines);
+  QFETCH(bool, shown);
+  Program<> program;
+  TForm2& f = *program.form2;
+  f.AppendLine("a");
+  f.AppendLine("b");
+  QTest::mouseClick(program.form1->Button1, Qt::LeftButton);
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  QPushButton* target = button == f.btnLoe->text() ? f.btnLoe : f.Button1;
+  QCOMPARE(target->text(), button);
+  QTest::mouseClick(target, Qt::LeftButton);
+  QCOMPARE(f.Lines(), lines);
+  QCOMPARE(f.isVisible(), shown);
+  QVERIFY(program.form1->isVisible());
+}
+
+void WindowTest::tabLeavesTheLog_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("next");  // the control that has the focus afterwards
+  QTest::newRow("Tab") << int(Qt::Key_Tab) << "Löschen";
+  QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << "Schließen";
+}
+
+// The text area keeps Escape and Enter for itself, but Tab moves the focus on.
+void WindowTest::tabLeavesTheLog() {
+  QFETCH(int, key);
+  QFETCH(QString, next);
+  TForm2 f;
+  f.AppendLine("a");
+  f.show();
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  f.Memo1->setFocus();
+  f.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                  key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+  auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  QVERIFY(focused != nullptr);
+  QCOMPARE(focused->text(), next);
+  QCOMPARE(f.Lines(), QStringList({"", "a"}));
+  // From the button Tab goes round to the log again.
+  f.Button1->setFocus();
+  QTest::keyClick(f.Button1, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), f.Memo1);
+  QTest::keyClick(f.Memo1, Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), f.Memo1);
+  QCOMPARE(f.Lines(), QStringList({"", "a", ""}));
+}
+
+void WindowTest::disabledCaptionsReadable_data() {
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QColor>("back");
+  QTest::newRow("Spieler 1") << "Spieler 1" << QColor(255, 0, 0);
+  QTest::newRow("Spieler 2") << "Spieler 2" << QColor(255, 255, 0);
+}
+
+// Before the first game the player boxes are disabled; their captions must still be readable on
+// the red and the yellow ground (at least 3:1), look dimmed, and turn to window text once enabled.
+void WindowTest::disabledCaptionsReadable() {
+  QFETCH(QString, caption);
+  QFETCH(QColor, back);
+  Program<> program;
+  TForm1& f = *program.form1;
+  QCheckBox* box = caption == f.box1->text() ? f.box1 : f.box2;
+  QCOMPARE(box->text(), caption);
+  QVERIFY(!box->isEnabled());
+  const QColor disabled = box->palette().color(QPalette::Disabled, QPalette::WindowText);
+  QVERIFY2(Contrast(disabled, back) >= 3.0, qPrintable(disabled.name()));
+  // What reaches the screen: the strongest pixel of the caption against the ground.
+  // The ground is the last pixel; the caption is right of the indicator.
+  const auto strongest = [&] {
+    const QImage shot = box->grab().toImage();
+    double best = 1;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = shot.width() / 4; x < shot.width(); ++x)
+        best = std::max(best, Contrast(shot.pixelColor(x, y), back));
+    }
+    return shot.pixelColor(shot.width() - 1, shot.height() - 1) == back ? best : 0.0;
+  };
+  const double shownDisabled = strongest();
+  QVERIFY2(shownDisabled >= 3.0, qPrintable(QString::number(shownDisabled)));
+  QCOMPARE(Back(box), back);
+  f.btnNeuClick();
+  QVERIFY(box->isEnabled());
+  QCOMPARE(box->palette().color(QPalette::Active, QPalette::WindowText),
+           QApplication::palette().color(QPalette::Active, QPalette::WindowText));
+  // Enabled, the caption is stronger still: the disabled one is told apart.
+  QVERIFY(strongest() > shownDisabled);
+}
+
+// The name under which the desktop links the window to its launcher is that of the desktop entry.
+void WindowTest::desktopFileName() {
+  const QString name = QGuiApplication::desktopFileName();
+  QVERIFY(!name.isEmpty());
+  QVERIFY2(QFile::exists(QStringLiteral(PLUMPSEL_ASSETS_DIR "/../packaging/") + name +
+                         QStringLiteral(".desktop.in")),
+           qPrintable(name));
 }
 
 PLUMPSEL_UI_TEST_MAIN(WindowTest)

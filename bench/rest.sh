@@ -1,0 +1,68 @@
+#!/bin/sh
+# What the waiting game costs: CPU ticks over 10 s of rest (after the start sound, after a move,
+# with the music stopped), per thread, and memory with the music never played and after "Musik".
+# The installed program, started from an empty folder under Xvfb, as a user starts it.
+# Usage: bench/rest.sh <installed plumpsel> [disk|dummy]...   (default: both drivers)
+set -eu
+game=$(realpath "$1")
+shift
+[ $# -gt 0 ] || set -- disk dummy
+
+work=$(mktemp -d)
+trap 'kill $xpid 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+ox=281 oy=113  # the client area's place with no window manager
+click() { xdotool mousemove $(($1 + ox)) $(($2 + oy)) click 1; }
+ticks() {  # ticks <pid>: utime + stime of the whole process
+  awk '{sub(/.*\) /, ""); print $12 + $13}' "/proc/$1/stat"
+}
+thread_ticks() {  # thread_ticks <pid>: "name=ticks" for every thread
+  for t in /proc/"$1"/task/*; do
+    printf '%s=%s ' "$(tr ' ' '_' <"$t/comm")" "$(awk '{sub(/.*\) /, ""); print $12 + $13}' "$t/stat")"
+  done
+}
+switches() {  # switches <pid>: voluntary + involuntary context switches of all threads
+  cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'
+}
+rest() {  # rest <pid> <label>: ticks and wake-ups over 10 s
+  t0=$(ticks "$1") w0=$(switches "$1") p0=$(thread_ticks "$1")
+  sleep 10
+  t1=$(ticks "$1") w1=$(switches "$1") p1=$(thread_ticks "$1")
+  printf '  %-34s %3d ticks, %4d thread wake-ups in 10 s\n' "$2" $((t1 - t0)) $((w1 - w0))
+  printf '    threads before: %s\n    threads after:  %s\n' "$p0" "$p1"
+}
+rss() { awk '/VmRSS/ {printf "%.1f MB", $2 / 1024}' "/proc/$1/status"; }
+
+for driver in "$@"; do
+  empty="$work/empty-$driver"
+  mkdir "$empty"
+  (cd "$empty" && SDL_AUDIODRIVER=$driver SDL_DISKAUDIOFILE="$work/sound-$driver.raw" \
+    QT_QPA_PLATFORM=xcb exec "$game") >"$work/game-$driver.log" 2>&1 &
+  gpid=$!
+  timeout 20 xdotool search --sync --onlyvisible --name '^Plumpsel$' >/dev/null
+  echo "driver $driver:"
+  sleep 3  # the start sound (1.7 s) has ended
+  echo "  memory after start, music off:    $(rss $gpid)"
+  rest $gpid "at rest after the start sound"
+  click 45 550   # "Neues Spiel"
+  sleep 1
+  click 256 263  # a move in column 4
+  sleep 2        # fallen, and its sound ended
+  rest $gpid "at rest after a move"
+  click 559 24   # "Musik" on
+  sleep 3
+  echo "  memory while the music plays:     $(rss $gpid)"
+  click 559 24   # "Musik" off: the music stops where it is
+  sleep 1
+  rest $gpid "at rest with the music stopped"
+  click 577 550  # "Ende"
+  wait $gpid || echo "  exit status $?"
+  if [ -s "$work/game-$driver.log" ]; then sed 's/^/  log: /' "$work/game-$driver.log"; fi
+done

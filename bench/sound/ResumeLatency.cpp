@@ -1,0 +1,126 @@
+// How long a play takes to reach the audio driver: from Play() until the mixer has mixed the
+// first sample of the sound (seen by a post-mix hook on the audio thread), and until it is in the
+// file that SDL's "disk" driver writes (which adds the driver's own buffering). Once with the
+// output resting (as every move finds it), once with it awake because a silent sound keeps playing.
+// Built and run by bench/resume.sh.
+#include <SDL_mixer.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MediaPlayer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+void WriteWav(const fs::path& path, int frames, std::int16_t value) {
+  auto put = [](std::string& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  std::string out = "RIFF";
+  put(out, 36 + frames * 4, 4);
+  out += "WAVEfmt ";
+  put(out, 16, 4);
+  put(out, 1, 2);
+  put(out, 2, 2);
+  put(out, 44100, 4);
+  put(out, 44100 * 4, 4);
+  put(out, 4, 2);
+  put(out, 16, 2);
+  out += "data";
+  put(out, frames * 4, 4);
+  for (int i = 0; i < frames * 2; ++i) put(out, static_cast<std::uint16_t>(value), 2);
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+// Waits until a nonzero sample appears in the recording after byte offset from.
+void AwaitSound(const fs::path& recording, std::uintmax_t from) {
+  std::vector<char> buffer;
+  for (;;) {
+    std::ifstream in(recording, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from));
+    buffer.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (std::any_of(buffer.begin(), buffer.end(), [](char c) { return c != 0; })) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+// Set on the audio thread when a mixed buffer holds sound.
+std::atomic<bool> mixed_sound{false};
+std::atomic<Clock::rep> mixed_at{0};
+void PostMix(void*, Uint8* stream, int length) {
+  if (mixed_sound) return;
+  if (std::any_of(stream, stream + length, [](Uint8 b) { return b != 0; })) {
+    mixed_at = Clock::now().time_since_epoch().count();
+    mixed_sound = true;
+  }
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  const fs::path folder =
+      fs::temp_directory_path() / ("plumpsel-resume-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  fs::current_path(folder);
+  const fs::path recording = folder / "out.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  WriteWav("Fallen.WAV", 4410, 8000);
+  WriteWav("silence.wav", 44100 * 60, 0);
+
+  using plumpsel::sound::MediaPlayer;
+  MediaPlayer effect("MP1");
+  MediaPlayer keep_awake("MP3");
+  effect.SetFileName("Fallen.WAV");
+  keep_awake.SetFileName("silence.wav");
+  keep_awake.Open();
+  Mix_SetPostMix(&PostMix, nullptr);  // the same library the sound layer has loaded
+
+  for (const bool awake : {false, true}) {
+    if (awake) keep_awake.Play();
+    std::vector<double> latencies;
+    std::vector<double> mixed;
+    for (int round = 0; round < 20; ++round) {
+      effect.Open();  // as every move does; with nothing else sounding the output rests now
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      const std::uintmax_t from = fs::exists(recording) ? fs::file_size(recording) : 0;
+      mixed_sound = false;
+      const Clock::time_point start = Clock::now();
+      effect.Play();
+      AwaitSound(recording, from);
+      latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      mixed.push_back(std::chrono::duration<double, std::milli>(
+                          Clock::time_point(Clock::duration(mixed_at.load())) - start)
+                          .count());
+      while (effect.IsPlaying()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::printf(
+        "%-30s mixed after median %5.1f ms, max %5.1f ms; in the file after median %5.1f ms, "
+        "max %5.1f ms (20 plays)\n",
+        awake ? "output awake (silence plays):" : "output resting:", Median(mixed),
+        *std::max_element(mixed.begin(), mixed.end()), Median(latencies),
+        *std::max_element(latencies.begin(), latencies.end()));
+  }
+  fs::current_path(fs::temp_directory_path());
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  return 0;
+}
