@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ ninja-build pkg-config
-  # windows and the board bitmap
-  qt6-base-dev
+  # windows and the board bitmap, on X11 and on Wayland
+  qt6-base-dev qt6-wayland
   # sound: WAV effects and MIDI music, with a General MIDI sound font
   libsdl2-mixer-dev timgm6mb-soundfont
   # title picture
@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the real-window smoke test and looking at the program
   xvfb xauth x11-utils imagemagick xdotool sox
+  # the Wayland window test: a headless compositor
+  weston
   # fonts used by the windows and the log
   fonts-dejavu-core
   # sanitizers and fuzzing
