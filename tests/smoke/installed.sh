@@ -16,8 +16,12 @@ prefix="$work/prefix-one"
 install_game "$build" "$prefix"
 if [ "$case" = moved ]; then
   # Text and binary files alike: a path compiled in or written into a file at install time.
+  # AddressSanitizer records every instrumented source's unmapped path in the program, so a
+  # sanitizer build (never one a user installs) has its programs checked for the prefix only.
   for path in "$build" "$source" "$prefix"; do
-    hits=$(grep -rlaF "$path" "$prefix" || true)
+    binary=-a
+    [ "${SANITIZED_BUILD:-}" = 1 ] && [ "$path" != "$prefix" ] && binary=-I
+    hits=$(grep -rlF "$binary" "$path" "$prefix" || true)
     [ -z "$hits" ] || fail "installed files name $path:"$'\n'"$hits"
   done
   mv "$prefix" "$work/prefix-two"
