@@ -80,7 +80,6 @@ struct Board {
     return n;
   }
   bool Disc(int c, int r) const { return cell[c][r] == kRed || cell[c][r] == kYellow; }
-  bool Supported(int c, int r) const { return r == kRows - 1 || Disc(c, r + 1); }
   /// Columns holding a disc with an empty cell under it.
   std::vector<int> Floating() const {
     std::vector<int> cols;
@@ -93,6 +92,13 @@ struct Board {
     return cols;
   }
   /// The topmost disc of a column, or -1.
+  /// The highest row of the discs that stand on the bottom of column c without a gap; kRows
+  /// when the column is empty. A disc in the air above them is not counted.
+  int StackTop(int c) const {
+    int r = kRows;
+    while (r > 0 && Disc(c, r - 1)) --r;
+    return r;
+  }
   int Top(int c) const {
     for (int r = 0; r < kRows; ++r)
       if (Disc(c, r)) return r;
@@ -345,7 +351,7 @@ class Watcher {
         f.row = top;
         f.last = t;
       }
-      if (b.Supported(f.col, f.row)) Land(f, t);
+      if (f.row >= f.rest) Land(f, t);
       return;
     }
     for (int c = 0; c < kCols; ++c) {
@@ -353,8 +359,11 @@ class Watcher {
       if (top < 0 || p.Disc(c, top)) continue;
       // A disc where the previous frame had none, at the top of its column: a move begins.
       if (lastLanding_ > 0) turnGaps.push_back(t - lastLanding_);
-      Falling f{c, top, top, b.cell[c][top], t, t};
-      if (b.Supported(c, top))
+      // Where it will come to rest: on the discs the column held before the move. A reading whose
+      // lines were grabbed on both sides of a repaint shows the falling disc in two rows at once,
+      // and the lower copy must not pass for the disc it lands on.
+      Falling f{c, top, top, b.cell[c][top], t, t, p.StackTop(c) - 1};
+      if (f.row >= f.rest)
         Land(f, t);
       else
         falling_ = f;
@@ -366,6 +375,7 @@ class Watcher {
     int col, startRow, row;
     Colour colour;
     double start, last;
+    int rest;  // the row it lands in
   };
 
   void Land(const Falling& f, double t) {
