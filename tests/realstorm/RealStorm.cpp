@@ -581,6 +581,12 @@ class Actor {
       }
       if (close) {
         Log("Enter on the message box");
+        // Closing an end-of-game box ends the move that showed it, and a "Neues Spiel" pressed
+        // during that move wipes the board now; a rest may have been taken while the box was up.
+        {
+          std::lock_guard lock(s_.mutex);
+          s_.mayHaveWiped = true;
+        }
         Xdo("windowfocus --sync " + id + " key Return");
       }
     }
