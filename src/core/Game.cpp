@@ -9,13 +9,6 @@
 
 namespace plumpsel {
 
-namespace {
-
-/// Each row of the fall stays on screen this long, so the eye can follow the disc.
-constexpr int kFallPauseMs = 35;
-
-}  // namespace
-
 Game::Game(GameHost& host, RandomSource random) : host_(host), random_(std::move(random)) {}
 
 void Game::Init() {
@@ -75,7 +68,7 @@ bool Game::DropDisc(int column) {
     if (GetCell(column, i + 1) != 0) break;
     // Let the window paint the disc in this row and stay responsive during the fall.
     host_.ProcessPendingEvents();
-    host_.Pause(kFallPauseMs);
+    host_.Pause(kFallRowPauseMs);
     SetCell(column, i, 0);
   }
 

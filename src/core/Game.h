@@ -27,6 +27,15 @@ inline constexpr Rgb kYellow{255, 255, 0};
 /// The board can never be larger than this; Cols and Rows bound every loop.
 inline constexpr int kMaxSize = 7;
 
+/// The game's pace, the same for the window and for anything that replays it.
+/// Each row of the fall stays on screen this long, so the eye can follow the disc.
+inline constexpr int kFallRowPauseMs = 35;
+/// "Neues Spiel" empties the board cell by cell, this long each, so the wipe is seen.
+inline constexpr int kWipeCellPauseMs = 5;
+/// Before a computer move the window shows the busy cursor this long, so a move of a computer
+/// side that follows a human move at once is still seen as the other side's.
+inline constexpr int kComputerMovePauseMs = 250;
+
 /// Everything the core needs from the window, the sound and the platform.
 /// The main window implements it; the core tests implement it as a recorder.
 class GameHost {

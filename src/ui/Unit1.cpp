@@ -298,7 +298,7 @@ void TForm1::btnNeuClick() {
     for (int col = 1; col <= game_.Cols; ++col) {
       SetCell(col, row, 0);
       ProcessPendingEvents();
-      Pause(5);
+      Pause(kWipeCellPauseMs);
     }
   }
   UpdateComputerButton();
@@ -397,7 +397,7 @@ void TForm1::ComputerMove() {
   ActionScope action(*this, Action::ComputerMove);
   BusyCursor cursor;
   ProcessPendingEvents();
-  Pause(250);
+  Pause(kComputerMovePauseMs);
   game_.ComputerTurn();
 }
 
