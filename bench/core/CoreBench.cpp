@@ -6,24 +6,12 @@
 #include <vector>
 
 #include "Game.h"
+#include "NullHost.h"
 
 namespace {
 
 using plumpsel::Game;
-
-/// A host that does nothing: only the core's own work is measured.
-class NullHost final : public plumpsel::GameHost {
- public:
-  void DrawCell(int, int, plumpsel::Rgb) override {}
-  void SetPanelColor(plumpsel::Rgb) override {}
-  void PlayFallingSound() override {}
-  void ProcessPendingEvents() override {}
-  void Pause(int) override {}
-  void ShowMessage(const std::string&) override {}
-  bool ComputerButtonEnabled() const override { return true; }
-  void SetComputerButtonEnabled(bool) override {}
-  void AppendLogLine(const std::string&) override {}
-};
+using plumpsel::NullHost;
 
 struct Position {
   const char* name;

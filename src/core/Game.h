@@ -37,7 +37,8 @@ inline constexpr int kWipeCellPauseMs = 5;
 inline constexpr int kComputerMovePauseMs = 250;
 
 /// Everything the core needs from the window, the sound and the platform.
-/// The main window implements it; the core tests implement it as a recorder.
+/// The main window implements it; the core tests implement it as a recorder, and NullHost.h
+/// has one that does nothing, for the tools.
 class GameHost {
  public:
   virtual ~GameHost() = default;

@@ -228,7 +228,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (moves && board_file) throw InputError("give either MOVES or --board FILE, not both");
     if (!moves && !board_file) throw InputError("give MOVES or --board FILE (see --help)");
 
-    SilentHost host;
+    NullHost host;
     Game game(host, SeededRandom(seed));
     game.Init();
     if (moves) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Game.h"
+#include "NullHost.h"
 
 namespace plumpsel::analyse {
 
@@ -18,23 +19,6 @@ namespace plumpsel::analyse {
 class InputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-/// A host that shows nothing, plays nothing and never waits: the moves run at full speed.
-class SilentHost final : public GameHost {
- public:
-  void DrawCell(int, int, Rgb) override {}
-  void SetPanelColor(Rgb) override {}
-  void PlayFallingSound() override {}
-  void ProcessPendingEvents() override {}
-  void Pause(int) override {}
-  void ShowMessage(const std::string&) override {}
-  bool ComputerButtonEnabled() const override { return button_; }
-  void SetComputerButtonEnabled(bool enabled) override { button_ = enabled; }
-  void AppendLogLine(const std::string&) override {}
-
- private:
-  bool button_ = true;
 };
 
 /// The seed used when none is given, so that the same position always gives the same move.

@@ -13,13 +13,13 @@
 namespace {
 
 using plumpsel::Game;
+using plumpsel::NullHost;
 using plumpsel::SeededRandom;
 using plumpsel::analyse::InputError;
-using plumpsel::analyse::SilentHost;
 
 template <typename Load>
 void TryPosition(std::string_view text, Load load) {
-  SilentHost host;
+  NullHost host;
   Game game(host, SeededRandom(1));
   game.Init();
   try {
