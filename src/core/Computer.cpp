@@ -6,25 +6,15 @@
 
 #include "Game.h"
 #include "Lines.h"
+#include "ScopeExit.h"
 
 namespace plumpsel {
 
 namespace {
 
-/// The four trial placements, numbered like the first index of the tables.
-enum Trial : int {
-  OwnAttack = 1,  // own disc in the landing cell; own lines counted
-  OwnBlock = 2,   // own disc in the landing cell; opponent's lines counted
-  OppAttack = 3,  // opponent's disc in the landing cell instead; opponent's lines counted
-  OppReply = 4,   // own disc in the landing cell, opponent's disc above it; opponent's lines
-};
-
-constexpr int kFirstLength = 2;
-constexpr int kLastLength = 4;
-
 /// Weights[trial][length]; index 0 and lengths 0 and 1 are unused, so the table reads like the
 /// other 1-based tables.
-constexpr std::int32_t Weights[5][5] = {
+constexpr std::int32_t Weights[OppReply + 1][kLastLength + 1] = {
     {},
     // OwnAttack: own open lines the move makes; a line of four is the win itself.
     {0, 0, 1, 3, 75},
@@ -36,9 +26,6 @@ constexpr std::int32_t Weights[5][5] = {
     // against the column. Its lines of two are computed but carry no weight.
     {0, 0, 0, -2, -25},
 };
-
-/// Ratings start below anything a column can score, so the first open column always sets it.
-constexpr std::int32_t kNoRating = -10000;
 
 /// The per-cell step of CountLines: keeps the running sum of one line for one side and tells
 /// whether the line is still open for that side.
@@ -152,7 +139,7 @@ void Game::ComputeRatings(Evaluation& evaluation) const {
   // A full column is rated and logged like the others, but only open columns can be played.
   evaluation.BestRating = kNoRating;
   for (int c = 1; c <= Cols; ++c) {
-    if (GetCell(c, 1) == 0 && evaluation.Ratings[c] > evaluation.BestRating) {
+    if (IsOpenColumn(c) && evaluation.Ratings[c] > evaluation.BestRating) {
       evaluation.BestRating = evaluation.Ratings[c];
     }
   }
@@ -168,59 +155,27 @@ Evaluation Game::Evaluate() {
 
 int Game::ChooseColumn(const Evaluation& evaluation) {
   bool any = false;
-  for (int c = 1; c <= Cols; ++c) {
-    any = any || (GetCell(c, 1) == 0 && evaluation.Ratings[c] == evaluation.BestRating);
-  }
-  // Without an open column carrying the best rating the draw below would never end.
+  for (int c = 1; c <= Cols; ++c) any = any || IsBestOpenColumn(evaluation, c);
+  // Without a best open column the draw below would never end.
   if (!any) return 0;
   int c = 0;
   do {
     c = random_(Cols) + 1;
-  } while (evaluation.Ratings[c] != evaluation.BestRating || GetCell(c, 1) != 0);
+  } while (!IsBestOpenColumn(evaluation, c));
   return c;
 }
 
-namespace {
-
-/// Remembers the enabled state of the "Computer" button, disables it for the computer's move and
-/// sets the remembered state back however the move ends: the button must not start a second move
-/// during the fall, and a move that ends the game (which disables it) must not keep it disabled.
-class ComputerButtonGuard {
- public:
-  explicit ComputerButtonGuard(GameHost& host)
-      : host_(host), enabled_(host.ComputerButtonEnabled()) {
-    host_.SetComputerButtonEnabled(false);
-  }
-  ~ComputerButtonGuard() { host_.SetComputerButtonEnabled(enabled_); }
-  ComputerButtonGuard(const ComputerButtonGuard&) = delete;
-  ComputerButtonGuard& operator=(const ComputerButtonGuard&) = delete;
-
- private:
-  GameHost& host_;
-  bool enabled_;
-};
-
-}  // namespace
-
 void Game::ComputerTurn() {
-  ComputerButtonGuard guard(host_);
-  const Cell player = Player;
-  Evaluation evaluation;
-  std::vector<std::string> lines;
-  auto append = [this, &lines] {
-    for (const std::string& line : lines) host_.AppendLogLine(line);
-    lines.clear();
-  };
+  // The button must not start a second move during the fall, and a move that ends the game
+  // (which disables it) must not leave it disabled: its state is set back however the move ends.
+  const bool buttonEnabled = host_.ComputerButtonEnabled();
+  host_.SetComputerButtonEnabled(false);
+  const ScopeExit restoreButton(
+      [this, buttonEnabled] { host_.SetComputerButtonEnabled(buttonEnabled); });
 
-  CountTrials(evaluation);
-  CountLogLines(evaluation, player, lines);
-  append();
-  ComputeDeltas(evaluation);
-  DeltaLogLines(evaluation, lines);
-  append();
-  ComputeRatings(evaluation);
-  RatingLogLines(evaluation, lines);
-  append();
+  const Evaluation evaluation = Evaluate();
+  // The whole block is in the log before the disc starts to fall.
+  for (const std::string& line : RatingsLog(evaluation, Player)) host_.AppendLogLine(line);
 
   // On a full board no column can be chosen. The move is still rated and logged, because the log
   // is meant to explain every press of the button, and then it ends without a move.

@@ -12,8 +12,9 @@ namespace plumpsel {
 Game::Game(GameHost& host, RandomSource random) : host_(host), random_(std::move(random)) {}
 
 void Game::Init() {
-  Cols = 7;
-  Rows = 7;
+  // The game is played on the whole of the board's storage.
+  Cols = kMaxSize;
+  Rows = kMaxSize;
   EmptyColor = kBlack;
   Player = 1;
   Player1Color = kRed;
@@ -39,7 +40,7 @@ bool Game::HasFour() const {
   for (const Line& line : LinesOf(Cols, Rows)) {
     int sum = 0;
     for (const LineCell& cell : line) sum += GetCell(cell.col, cell.row);
-    if (std::abs(sum) == 4) found = true;
+    if (std::abs(sum) == kLineLength) found = true;
   }
   return found;
 }
@@ -47,7 +48,7 @@ bool Game::HasFour() const {
 bool Game::BoardFull() const {
   // Discs only enter a column by falling, so an occupied top cell means a full column.
   for (int c = 1; c <= Cols; ++c) {
-    if (GetCell(c, 1) == 0) return false;
+    if (IsOpenColumn(c)) return false;
   }
   return true;
 }
@@ -56,7 +57,7 @@ bool Game::DropDisc(int column) {
   if (HasFour()) return false;
   // A column outside the board is refused like a full one, so no caller can write past the grid.
   if (column < 1 || column > Cols) return false;
-  if (GetCell(column, 1) != 0) return false;
+  if (!IsOpenColumn(column)) return false;
 
   // The sound starts with the fall; if it cannot be opened, the move has not touched anything yet.
   host_.PlayFallingSound();

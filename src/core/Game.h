@@ -26,6 +26,8 @@ inline constexpr Rgb kYellow{255, 255, 0};
 
 /// The board can never be larger than this; Cols and Rows bound every loop.
 inline constexpr int kMaxSize = 7;
+/// The cells of one line; a side with this many discs in a line has won.
+inline constexpr int kLineLength = 4;
 
 /// The game's pace, the same for the window and for anything that replays it.
 /// Each row of the fall stays on screen this long, so the eye can follow the disc.
@@ -68,14 +70,34 @@ RandomSource ClockSeededRandom();
 /// A reproducible random source, for tests and the analysis tool.
 RandomSource SeededRandom(std::uint64_t seed);
 
+/// The four trial placements of a computer move, numbered like the first index of its tables.
+enum Trial : int {
+  OwnAttack = 1,  // own disc in the landing cell; own lines counted
+  OwnBlock = 2,   // own disc in the landing cell; opponent's lines counted
+  OppAttack = 3,  // opponent's disc in the landing cell instead; opponent's lines counted
+  OppReply = 4,   // own disc in the landing cell, opponent's disc above it; opponent's lines
+};
+
+/// The lengths of the open lines the computer counts: pairs, threes and complete lines.
+inline constexpr int kFirstLength = 2;
+inline constexpr int kLastLength = kLineLength;
+
+/// The best rating while no open column has been rated: below anything a column can score, so
+/// the first open column always replaces it, and left standing when no column is open.
+inline constexpr std::int32_t kNoRating = -10000;
+
+/// The lines one computer move writes into the ratings log: 12 counts, 9 deltas, the ratings
+/// and an empty line.
+inline constexpr int kRatingsLogLines = 23;
+
 /// The tables of one computer move. Indices are 1-based like the board:
 /// trial 1..4, length 2..4, column 0..Cols (column 0 of LineCounts is the baseline).
 struct Evaluation {
-  std::int32_t LineCounts[5][5][kMaxSize + 1] = {};
-  std::int32_t Deltas[5][5][kMaxSize + 1] = {};
+  std::int32_t LineCounts[OppReply + 1][kLastLength + 1][kMaxSize + 1] = {};
+  std::int32_t Deltas[OppReply + 1][kLastLength + 1][kMaxSize + 1] = {};
   std::int32_t Ratings[kMaxSize + 1] = {};
-  /// The highest rating of an open column; -10000 when no column is open.
-  std::int32_t BestRating = -10000;
+  /// The highest rating of an open column; kNoRating when no column is open.
+  std::int32_t BestRating = kNoRating;
 };
 
 /// The decimal digits of value, padded on the left with blanks to width; never cut.
@@ -112,6 +134,8 @@ class Game {
 
   bool HasFour() const;
   bool BoardFull() const;
+  /// A column with an empty top cell, the only kind a disc can be dropped into.
+  bool IsOpenColumn(int col) const { return GetCell(col, 1) == 0; }
 
   /// One move for Player in column 1..Cols: refusals, falling sound, fall, end test, turn.
   /// Returns false for a refused move (game won, column full, or column outside 1..Cols).
@@ -128,7 +152,11 @@ class Game {
   Evaluation Evaluate();
   /// The 23 ratings-log lines of an evaluation made for the side `player`.
   std::vector<std::string> RatingsLog(const Evaluation& evaluation, std::int32_t player) const;
-  /// Draws a column among the open columns with the best rating; 0 when no column is open.
+  /// An open column carrying the best rating: the columns the computer draws among.
+  bool IsBestOpenColumn(const Evaluation& evaluation, int col) const {
+    return IsOpenColumn(col) && evaluation.Ratings[col] == evaluation.BestRating;
+  }
+  /// Draws a column among the best open columns; 0 when there is none.
   int ChooseColumn(const Evaluation& evaluation);
 
   /// The whole computer move (the "Computer" button's action): button guard, tables, 23 log
@@ -136,14 +164,10 @@ class Game {
   void ComputerTurn();
 
  private:
-  // The computer move in the stages between its three writing points of the ratings log.
+  // The three stages of Evaluate.
   void CountTrials(Evaluation& evaluation);
   void ComputeDeltas(Evaluation& evaluation) const;
   void ComputeRatings(Evaluation& evaluation) const;
-  void CountLogLines(const Evaluation& evaluation, std::int32_t player,
-                     std::vector<std::string>& lines) const;
-  void DeltaLogLines(const Evaluation& evaluation, std::vector<std::string>& lines) const;
-  void RatingLogLines(const Evaluation& evaluation, std::vector<std::string>& lines) const;
 
   GameHost& host_;
   RandomSource random_;

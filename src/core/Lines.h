@@ -17,7 +17,7 @@ struct LineCell {
 };
 
 /// Four cells taken from the start cell on (k = 0..3).
-using Line = std::array<LineCell, 4>;
+using Line = std::array<LineCell, kLineLength>;
 
 /// Four directions on a 7 by 7 board: 28 + 28 + 16 + 16.
 inline constexpr int kMaxLines = 88;
@@ -43,22 +43,24 @@ constexpr LineTable MakeLineTable(int cols, int rows) {
   LineTable table;
   auto add = [&table](int c, int r, int dc, int dr) {
     Line& line = table.lines[static_cast<std::size_t>(table.count++)];
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kLineLength; ++k) {
       line[static_cast<std::size_t>(k)] = {static_cast<std::uint8_t>(c + k * dc),
                                            static_cast<std::uint8_t>(r + k * dr)};
     }
   };
+  // From the first cell of a line to its last.
+  constexpr int kReach = kLineLength - 1;
   for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= cols - 3; ++c) add(c, r, 1, 0);
+    for (int c = 1; c <= cols - kReach; ++c) add(c, r, 1, 0);
   }
   for (int c = 1; c <= cols; ++c) {
-    for (int r = 1; r <= rows - 3; ++r) add(c, r, 0, 1);
+    for (int r = 1; r <= rows - kReach; ++r) add(c, r, 0, 1);
   }
-  for (int r = 1; r <= rows - 3; ++r) {
-    for (int c = 1; c <= cols - 3; ++c) add(c, r, 1, 1);
+  for (int r = 1; r <= rows - kReach; ++r) {
+    for (int c = 1; c <= cols - kReach; ++c) add(c, r, 1, 1);
   }
-  for (int r = 1; r <= rows - 3; ++r) {
-    for (int c = cols; c >= 4; --c) add(c, r, -1, 1);
+  for (int r = 1; r <= rows - kReach; ++r) {
+    for (int c = cols; c > kReach; --c) add(c, r, -1, 1);
   }
   return table;
 }

@@ -28,44 +28,51 @@ std::string IntToStrW(std::int32_t value, int width) {
   return text;
 }
 
-void Game::CountLogLines(const Evaluation& evaluation, std::int32_t player,
-                         std::vector<std::string>& lines) const {
+namespace {
+
+/// The twelve count lines, by length and then by trial, the baseline before the columns.
+void AppendCountLines(std::vector<std::string>& lines, const Evaluation& evaluation,
+                      std::int32_t player, int cols) {
   // Every count line carries the side the computer plays, also those with the opponent's lines.
   const std::string prefix = player == 1 ? "Spieler 1: " : "Spieler 2: ";
-  for (int l = 2; l <= 4; ++l) {
-    for (int t = 1; t <= 4; ++t) {
+  for (int l = kFirstLength; l <= kLastLength; ++l) {
+    for (int t = OwnAttack; t <= OppReply; ++t) {
       std::string line = prefix + std::to_string(l) + "er = ";
-      for (int i = 0; i <= Cols; ++i) AppendField(line, evaluation.LineCounts[t][l][i]);
+      for (int i = 0; i <= cols; ++i) AppendField(line, evaluation.LineCounts[t][l][i]);
       lines.push_back(std::move(line));
     }
   }
 }
 
-void Game::DeltaLogLines(const Evaluation& evaluation, std::vector<std::string>& lines) const {
+/// The nine delta lines, by length and then by trial.
+void AppendDeltaLines(std::vector<std::string>& lines, const Evaluation& evaluation, int cols) {
   // The differences of the fourth trial enter the ratings but are not shown.
-  for (int l = 2; l <= 4; ++l) {
-    for (int t = 1; t <= 3; ++t) {
+  for (int l = kFirstLength; l <= kLastLength; ++l) {
+    for (int t = OwnAttack; t <= OppAttack; ++t) {
       std::string line = "D E L T A: " + std::to_string(l) + "er =     ";
-      for (int c = 1; c <= Cols; ++c) AppendField(line, evaluation.Deltas[t][l][c]);
+      for (int c = 1; c <= cols; ++c) AppendField(line, evaluation.Deltas[t][l][c]);
       lines.push_back(std::move(line));
     }
   }
 }
 
-void Game::RatingLogLines(const Evaluation& evaluation, std::vector<std::string>& lines) const {
+/// The rating line and the empty line after it.
+void AppendRatingLines(std::vector<std::string>& lines, const Evaluation& evaluation, int cols) {
   std::string line = "Gewichtung:          ";
-  for (int c = 1; c <= Cols; ++c) AppendField(line, evaluation.Ratings[c]);
+  for (int c = 1; c <= cols; ++c) AppendField(line, evaluation.Ratings[c]);
   lines.push_back(std::move(line));
   // The empty line separates the blocks of two moves.
   lines.emplace_back();
 }
 
+}  // namespace
+
 std::vector<std::string> Game::RatingsLog(const Evaluation& evaluation, std::int32_t player) const {
   std::vector<std::string> lines;
-  lines.reserve(23);
-  CountLogLines(evaluation, player, lines);
-  DeltaLogLines(evaluation, lines);
-  RatingLogLines(evaluation, lines);
+  lines.reserve(kRatingsLogLines);
+  AppendCountLines(lines, evaluation, player, Cols);
+  AppendDeltaLines(lines, evaluation, Cols);
+  AppendRatingLines(lines, evaluation, Cols);
   return lines;
 }
 

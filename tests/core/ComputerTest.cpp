@@ -67,6 +67,11 @@ TEST_P(RatingTest, RatingsAndBoardUntouched) {
     EXPECT_EQ(evaluation.Ratings[col], c.ratings[static_cast<std::size_t>(col - 1)])
         << "column " << col;
   }
+  std::set<int> best;
+  for (int col = 1; col <= 7; ++col) {
+    if (game.IsBestOpenColumn(evaluation, col)) best.insert(col);
+  }
+  EXPECT_EQ(best, c.best);
   EXPECT_EQ(game.Board, board);
   EXPECT_TRUE(host.calls.empty());
 }
@@ -133,6 +138,7 @@ TEST(RatingDetails, DrawSkipsAFullColumnWithTheBestRating) {
   Evaluation e = f.game.Evaluate();
   for (int c = 1; c <= 7; ++c) e.Ratings[c] = 0;
   e.BestRating = 0;
+  EXPECT_FALSE(f.game.IsBestOpenColumn(e, 1));
   for (int i = 0; i < 100; ++i) EXPECT_NE(f.game.ChooseColumn(e), 1);
 }
 
@@ -289,7 +295,7 @@ TEST_F(ComputerTurnTest, FullBoardLogsButMakesNoMove) {
   SetBoard(game, {"XOXOXOX", "XOXOXOX", "OXOXOXO", "OXOXOXO", "XOXOXOX", "XOXOXOX", "OXOXOXO"});
   const auto board = game.Board;
   const Evaluation e = game.Evaluate();
-  EXPECT_EQ(e.BestRating, -10000);
+  EXPECT_EQ(e.BestRating, kNoRating);
   EXPECT_EQ(game.ChooseColumn(e), 0);
   game.ComputerTurn();
   EXPECT_EQ(host.log.size(), 23u);

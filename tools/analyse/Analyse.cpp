@@ -120,7 +120,7 @@ void PlayMoves(Game& game, std::string_view moves) {
     }
     const int column = digit - '0';
     if (game.HasFour()) throw InputError(where + "the game is already won");
-    if (game.GetCell(column, 1) != 0) {
+    if (!game.IsOpenColumn(column)) {
       throw InputError(where + "column " + std::to_string(column) + " is full");
     }
     game.DropDisc(column);
@@ -185,9 +185,7 @@ std::string Analyse(Game& game) {
   }
   std::string best;
   for (int c = 1; c <= game.Cols; ++c) {
-    if (game.GetCell(c, 1) == 0 && evaluation.Ratings[c] == evaluation.BestRating) {
-      best += (best.empty() ? "" : " ") + std::to_string(c);
-    }
+    if (game.IsBestOpenColumn(evaluation, c)) best += (best.empty() ? "" : " ") + std::to_string(c);
   }
   const int column = game.ChooseColumn(evaluation);
   out += "best: " + (best.empty() ? std::string("none") : best) + "\n";
