@@ -2,6 +2,7 @@
 // positions from the opening to a nearly full board.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,12 @@ const Position kPositions[] = {
     {"middle", "4453343256"},
     {"nearly_full", "366413341116116752135545364332552676452772"},
 };
+constexpr int kLastPosition = static_cast<int>(std::size(kPositions)) - 1;
+/// The position of the measurements that take only one.
+constexpr int kMiddleGame = 1;
 
-/// A game at the given position, with player to move as the moves leave it.
+/// A game at the given position, with player to move as the moves leave it. The seed is any
+/// fixed one: only the evaluation is measured, never the draw.
 struct Setup {
   NullHost host;
   Game game{host, plumpsel::SeededRandom(1)};
@@ -43,10 +48,10 @@ void BM_Evaluate(benchmark::State& state) {
     benchmark::DoNotOptimize(evaluation);
   }
 }
-BENCHMARK(BM_Evaluate)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Evaluate)->DenseRange(0, kLastPosition)->Unit(benchmark::kMicrosecond);
 
 void BM_RatingsLog(benchmark::State& state) {
-  Setup setup(kPositions[1].moves);
+  Setup setup(kPositions[kMiddleGame].moves);
   const plumpsel::Evaluation evaluation = setup.game.Evaluate();
   for (auto _ : state) {
     std::vector<std::string> lines = setup.game.RatingsLog(evaluation, setup.game.Player);
@@ -56,7 +61,7 @@ void BM_RatingsLog(benchmark::State& state) {
 BENCHMARK(BM_RatingsLog)->Unit(benchmark::kMicrosecond);
 
 void BM_CountLines(benchmark::State& state) {
-  Setup setup(kPositions[1].moves);
+  Setup setup(kPositions[kMiddleGame].moves);
   for (auto _ : state) benchmark::DoNotOptimize(setup.game.CountLines(2));
 }
 BENCHMARK(BM_CountLines);
@@ -66,7 +71,7 @@ void BM_HasFour(benchmark::State& state) {
   state.SetLabel(kPositions[state.range(0)].name);
   for (auto _ : state) benchmark::DoNotOptimize(setup.game.HasFour());
 }
-BENCHMARK(BM_HasFour)->DenseRange(0, 2);
+BENCHMARK(BM_HasFour)->DenseRange(0, kLastPosition);
 
 }  // namespace
 

@@ -119,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Analyse, BoardTextAndMovesGiveTheSameReport) {
   // Columns 3 and 4 played alternately reach the winning-before-blocking position.
   std::istringstream in(kWinBeforeBlock);
-  std::ostringstream board_out, moves_out, err;
-  EXPECT_EQ(analyse::Run({"--board", "-"}, in, board_out, err), 0);
-  EXPECT_EQ(analyse::Run({"343434"}, in, moves_out, err), 0);
+  std::ostringstream boardOut, movesOut, err;
+  EXPECT_EQ(analyse::Run({"--board", "-"}, in, boardOut, err), 0);
+  EXPECT_EQ(analyse::Run({"343434"}, in, movesOut, err), 0);
   EXPECT_EQ(err.str(), "");
-  EXPECT_EQ(board_out.str(), moves_out.str());
-  const std::string out = board_out.str();
+  EXPECT_EQ(boardOut.str(), movesOut.str());
+  const std::string out = boardOut.str();
   EXPECT_NE(out.find("\nGewichtung:             1   0  78  36   1   2   1\n\nbest: 3\nmove: 3\n"),
             std::string::npos)
       << out;
@@ -176,11 +176,11 @@ struct Process {
 Process RunTool(const std::string& arguments, const std::string& input) {
   const auto dir = std::filesystem::temp_directory_path();
   const std::string stem = "plumpsel-analyse-test-" + std::to_string(::getpid());
-  const auto in_path = dir / (stem + ".in");
-  const auto err_path = dir / (stem + ".err");
-  std::ofstream(in_path) << input;
+  const auto inPath = dir / (stem + ".in");
+  const auto errPath = dir / (stem + ".err");
+  std::ofstream(inPath) << input;
   const std::string command = std::string("'") + PLUMPSEL_ANALYSE_BINARY + "' " + arguments +
-                              " <'" + in_path.string() + "' 2>'" + err_path.string() + "'";
+                              " <'" + inPath.string() + "' 2>'" + errPath.string() + "'";
   Process result{};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return {-1, "", "popen failed"};
@@ -190,10 +190,10 @@ Process RunTool(const std::string& arguments, const std::string& input) {
     result.out.append(buffer.data(), n);
   const int status = ::pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err_file(err_path);
-  result.err.assign(std::istreambuf_iterator<char>(err_file), std::istreambuf_iterator<char>());
-  std::filesystem::remove(in_path);
-  std::filesystem::remove(err_path);
+  std::ifstream errFile(errPath);
+  result.err.assign(std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>());
+  std::filesystem::remove(inPath);
+  std::filesystem::remove(errPath);
   return result;
 }
 

@@ -90,7 +90,7 @@ TEST(LineOrder, EveryLineOnceAndInsideTheBoard) {
 struct EndCase {
   const char* name;
   Rows rows;
-  bool has_four;
+  bool hasFour;
   bool full;
 };
 
@@ -103,7 +103,7 @@ class EndTests : public ::testing::TestWithParam<EndCase> {};
 TEST_P(EndTests, HasFourAndBoardFull) {
   GameFixtureBase f;
   SetBoard(f.game, GetParam().rows);
-  EXPECT_EQ(f.game.HasFour(), GetParam().has_four);
+  EXPECT_EQ(f.game.HasFour(), GetParam().hasFour);
   EXPECT_EQ(f.game.BoardFull(), GetParam().full);
   EXPECT_TRUE(f.host.calls.empty());
 }
@@ -154,7 +154,7 @@ TEST(EndTests, FullBoardPatternReallyHasNoFour) {
 struct CountCase {
   const char* name;
   Rows rows;
-  std::vector<std::pair<int, int>> target_and_count;
+  std::vector<std::pair<int, int>> targetAndCount;
 };
 
 void PrintTo(const CountCase& c, std::ostream* os) {
@@ -167,7 +167,7 @@ TEST_P(CountLinesTest, OpenLines) {
   GameFixtureBase f;
   SetBoard(f.game, GetParam().rows);
   const auto before = f.game.Board;
-  for (const auto& [target, count] : GetParam().target_and_count) {
+  for (const auto& [target, count] : GetParam().targetAndCount) {
     EXPECT_EQ(f.game.CountLines(target), count) << "target " << target;
   }
   EXPECT_EQ(f.game.Board, before);

@@ -88,8 +88,8 @@ TEST_P(RatingTest, DrawReachesEveryBestColumnAndNothingElse) {
   const RatingCase& c = GetParam();
   std::set<int> drawn;
   for (std::uint64_t seed = 0; seed < 200; ++seed) {
-    RecordingHost seeded_host;
-    Game seeded(seeded_host, BoundedRandom(seed));
+    RecordingHost seededHost;
+    Game seeded(seededHost, BoundedRandom(seed));
     seeded.Init();
     SetBoard(seeded, c.rows);
     seeded.Player = c.player;
@@ -281,7 +281,7 @@ TEST_F(ComputerTurnTest, BoardDiffersOnlyByTheDroppedDisc) {
 }
 
 TEST_F(ComputerTurnTest, FailingSoundPassesOnWithButtonRestoredAndLogWritten) {
-  host.fail_sound = true;
+  host.failSound = true;
   const auto board = game.Board;
   EXPECT_THROW(game.ComputerTurn(), std::runtime_error);
   EXPECT_TRUE(host.button);

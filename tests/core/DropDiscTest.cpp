@@ -154,7 +154,7 @@ TEST_F(DropDiscTest, EndTablesReallyAreWhatTheyClaim) {
 TEST_F(DropDiscTest, SoundFailureLeavesEverythingAsItWas) {
   SetBoard(game, {".......", ".......", ".......", ".......", ".......", ".......", "..X...."});
   game.Player = -1;
-  host.fail_sound = true;
+  host.failSound = true;
   const auto board = game.Board;
   EXPECT_THROW(game.DropDisc(3), std::runtime_error);
   EXPECT_EQ(host.calls, (Calls{"sound"}));

@@ -25,7 +25,7 @@ class RecordingHost : public GameHost {
   mutable std::vector<std::string> calls;
   std::vector<std::string> log;
   bool button = true;
-  bool fail_sound = false;
+  bool failSound = false;
 
   void DrawCell(int col, int row, Rgb color) override {
     calls.push_back("draw " + std::to_string(col) + "," + std::to_string(row) + " " +
@@ -34,7 +34,7 @@ class RecordingHost : public GameHost {
   void SetPanelColor(Rgb color) override { calls.push_back("panel " + ColorName(color)); }
   void PlayFallingSound() override {
     calls.push_back("sound");
-    if (fail_sound) throw std::runtime_error("Fallen.WAV: file not found");
+    if (failSound) throw std::runtime_error("Fallen.WAV: file not found");
   }
   void ProcessPendingEvents() override { calls.push_back("events"); }
   void Pause(int milliseconds) override {

@@ -32,19 +32,28 @@ constexpr std::string_view kUsage =
     "column drawn with the seed (or 'none' when no column is open).\n"
     "Exit status: 0 on success, 2 for bad input (one line on standard error).\n";
 
+/// A character that stands for itself on a terminal: ASCII from the blank to the tilde.
+bool IsPrintable(char ch) {
+  return ch >= ' ' && ch <= '~';
+}
+
+/// The two hexadecimal digits of a byte, one for each half.
+std::string HexDigits(char ch) {
+  constexpr int kNibbleBits = 4;
+  constexpr unsigned kNibbleMask = 0xf;
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto byte = static_cast<unsigned char>(ch);
+  return {kHex[byte >> kNibbleBits], kHex[byte & kNibbleMask]};
+}
+
 /// A byte as the user can read it in a one-line message: control bytes as \xNN.
 std::string Escaped(char ch) {
-  const auto byte = static_cast<unsigned char>(ch);
-  if (byte >= 0x20 && byte < 0x7f) return std::string(1, ch);
-  static constexpr char kHex[] = "0123456789abcdef";
-  return std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xf];
+  return IsPrintable(ch) ? std::string(1, ch) : "\\x" + HexDigits(ch);
 }
 
 /// One character of the input, for the messages about a single digit or cell.
 std::string Printable(char ch) {
-  const auto byte = static_cast<unsigned char>(ch);
-  if (byte >= 0x20 && byte < 0x7f) return std::string("'") + ch + "'";
-  return "byte " + Escaped(ch).replace(0, 2, "0x");
+  return IsPrintable(ch) ? std::string("'") + ch + "'" : "byte 0x" + HexDigits(ch);
 }
 
 /// Text given by the user, quoted and kept on one line; long text is shortened.
@@ -198,7 +207,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   try {
     std::uint64_t seed = kDefaultSeed;
     std::optional<std::string> moves;
-    std::optional<std::string> board_file;
+    std::optional<std::string> boardFile;
     for (std::size_t i = 0; i < args.size(); ++i) {
       const std::string& arg = args[i];
       if (arg == "--help" || arg == "-h") {
@@ -210,10 +219,10 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         const std::string& value = args[++i];
         if (arg == "--seed") {
           seed = ParseSeed(value);
-        } else if (board_file) {
+        } else if (boardFile) {
           throw InputError("--board given twice");
         } else {
-          board_file = value;
+          boardFile = value;
         }
       } else if (!arg.empty() && arg[0] == '-') {
         throw InputError("unknown option " + Quoted(arg) + " (see --help)");
@@ -223,8 +232,8 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         moves = arg;
       }
     }
-    if (moves && board_file) throw InputError("give either MOVES or --board FILE, not both");
-    if (!moves && !board_file) throw InputError("give MOVES or --board FILE (see --help)");
+    if (moves && boardFile) throw InputError("give either MOVES or --board FILE, not both");
+    if (!moves && !boardFile) throw InputError("give MOVES or --board FILE (see --help)");
 
     NullHost host;
     Game game(host, SeededRandom(seed));
@@ -232,7 +241,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (moves) {
       PlayMoves(game, *moves);
     } else {
-      LoadBoard(game, ReadInput(*board_file, in));
+      LoadBoard(game, ReadInput(*boardFile, in));
     }
     out << Analyse(game);
     out.flush();

@@ -17,10 +17,14 @@ using plumpsel::NullHost;
 using plumpsel::SeededRandom;
 using plumpsel::analyse::InputError;
 
+/// How much of the input a --board - command line reads as its standard input: enough for a
+/// board text, while the rest of the input is the command line itself.
+constexpr std::size_t kStandardInputBytes = 128;
+
 template <typename Load>
 void TryPosition(std::string_view text, Load load) {
   NullHost host;
-  Game game(host, SeededRandom(1));
+  Game game(host, SeededRandom(plumpsel::analyse::kDefaultSeed));
   game.Init();
   try {
     load(game, text);
@@ -45,7 +49,7 @@ void TryCommandLine(std::string_view text) {
   for (std::size_t i = 0; i + 1 < args.size(); ++i) {
     if (args[i] == "--board" && args[i + 1] != "-") return;
   }
-  std::istringstream in(std::string(text.substr(0, 128)));
+  std::istringstream in(std::string(text.substr(0, kStandardInputBytes)));
   std::ostringstream out, err;
   const int status = plumpsel::analyse::Run(args, in, out, err);
   // Exactly one of the two streams carries text, and an error is one line.

@@ -8,6 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 runs=${1:-3000000}
 build=${2:-$root/build-core-fuzz}
+# Inputs up to this size: several board texts with carriage returns, or a long command line.
+max_length=512
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPLUMPSEL_BUILD_GUI=OFF \
   -DPLUMPSEL_BUILD_BENCH=OFF -DPLUMPSEL_FUZZ=ON -DPLUMPSEL_SANITIZE=ON \
@@ -17,5 +19,5 @@ cmake --build "$build" --target plumpsel_fuzz_analyse
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$build/fuzz-artifacts"
-"$build/tools/fuzz/plumpsel_fuzz_analyse" -runs="$runs" -max_len=512 -print_final_stats=1 \
+"$build/tools/fuzz/plumpsel_fuzz_analyse" -runs="$runs" -max_len="$max_length" -print_final_stats=1 \
   -artifact_prefix="$build/fuzz-artifacts/" "$scratch" "$here/corpus"
