@@ -9,6 +9,8 @@
 #include <optional>
 #include <sstream>
 
+#include "NullHost.h"
+
 namespace plumpsel::analyse {
 
 namespace {

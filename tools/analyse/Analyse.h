@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Game.h"
-#include "NullHost.h"
 
 namespace plumpsel::analyse {
 

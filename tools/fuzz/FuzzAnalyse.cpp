@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Analyse.h"
+#include "NullHost.h"
 
 namespace {
 
