@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "AudioSystem_p.h"
 #include "MediaPlayer.h"
 #include "SdlApi.h"
 

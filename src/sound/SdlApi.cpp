@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "SdlApi_p.h"
+
 namespace plumpsel::sound::detail {
 namespace {
 

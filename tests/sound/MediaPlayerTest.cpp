@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "AudioSystem.h"
+#include "AudioSystem_p.h"
 #include "MediaPlayer.h"
-#include "SdlApi.h"
+#include "SdlApi_p.h"
 #include "SoundFile.h"
 #include "SoundTestSupport.h"
 

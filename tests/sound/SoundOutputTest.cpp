@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "AudioSystem.h"
+#include "AudioSystem_p.h"
 #include "MediaPlayer.h"
 #include "SoundTestSupport.h"
 
