@@ -32,12 +32,16 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   void ReleaseAudio() noexcept override { CloseFile(); }
 
-  void Log(const std::string& event) const {
+  // The line is only put together when someone listens: every move logs an open and a play.
+  void Log(const char* event) const {
     if (const Journal& journal = TheJournal()) journal(name + ' ' + event);
+  }
+  void Log(const char* event, const std::string& subject) const {
+    if (const Journal& journal = TheJournal()) journal(name + ' ' + event + ' ' + subject);
   }
 
   [[noreturn]] void Fail(const std::string& text) const {
-    Log("error " + text);
+    Log("error", text);
     throw MediaError(text);
   }
 
@@ -166,7 +170,7 @@ const std::string& MediaPlayer::FileName() const {
 
 void MediaPlayer::Open() {
   impl_->CloseFile();
-  impl_->Log("open " + impl_->file_name);
+  impl_->Log("open", impl_->file_name);
   try {
     impl_->OpenFile();
   } catch (const MediaError& error) {
