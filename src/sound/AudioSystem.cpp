@@ -1,7 +1,5 @@
 #include "AudioSystem.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "AlsaQuiet.h"
 #include "AudioSystem_p.h"
 #include "MediaPlayer.h"
 #include "SdlApi.h"
@@ -47,43 +46,14 @@ State& TheState() {
   return state;
 }
 
-// libasound prints a dozen lines of its own when SDL asks it for a device that is not there; the
-// one line below says all the user needs to know, so it is kept quiet for that one call.
-class QuietAlsa {
- public:
-  QuietAlsa() {
-    lib_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (lib_ != nullptr) {
-      set_handler_ = reinterpret_cast<SetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
-      if (set_handler_ != nullptr) set_handler_(&Ignore);
-    }
-  }
-  ~QuietAlsa() {
-    if (set_handler_ != nullptr) set_handler_(nullptr);
-    if (lib_ != nullptr) dlclose(lib_);
-  }
-  QuietAlsa(const QuietAlsa&) = delete;
-  QuietAlsa& operator=(const QuietAlsa&) = delete;
-
- private:
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(Handler);
-  static void Ignore(const char*, int, const char*, int, const char*, ...) {}
-
-  void* lib_ = nullptr;
-  SetHandler set_handler_ = nullptr;
-};
-
 // Starts SDL audio with whatever driver is selected now and opens the mixer on it. On failure
 // everything is taken down again, because SDL keeps a failed driver until its audio is quit.
 bool TryOpenMixer(const SdlApi& sdl, std::string& reason) {
   sdl.SDL_ClearError();
   if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    int opened;
-    {
-      QuietAlsa quiet;
-      opened = sdl.Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kChunkFrames);
-    }
+    QuietAlsa(true);
+    const int opened = sdl.Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kChunkFrames);
+    QuietAlsa(false);
     if (opened == 0) return true;
     reason = sdl.SDL_GetError();
     sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
