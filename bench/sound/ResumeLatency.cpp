@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ByteWriter.h"
 #include "MediaPlayer.h"
 
 namespace {
@@ -25,24 +26,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
+// A stereo wave file holding one value in every sample.
 void WriteWav(const fs::path& path, int frames, std::int16_t value) {
-  auto put = [](std::string& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  std::string out = "RIFF";
-  put(out, 36 + frames * 4, 4);
-  out += "WAVEfmt ";
-  put(out, 16, 4);
-  put(out, 1, 2);
-  put(out, 2, 2);
-  put(out, 44100, 4);
-  put(out, 44100 * 4, 4);
-  put(out, 4, 2);
-  put(out, 16, 2);
-  out += "data";
-  put(out, frames * 4, 4);
-  for (int i = 0; i < frames * 2; ++i) put(out, static_cast<std::uint16_t>(value), 2);
-  std::ofstream(path, std::ios::binary) << out;
+  std::string out = plumpsel::bytes::WaveHeader(2, 44100, static_cast<std::uint32_t>(frames));
+  for (int i = 0; i < frames * 2; ++i)
+    plumpsel::bytes::PutLe16(out, static_cast<std::uint16_t>(value));
+  plumpsel::bytes::WriteFile(path, out);
 }
 
 // Waits until a nonzero sample appears in the recording after byte offset from.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AudioSystem_p.h"
+#include "ByteWriter.h"
 #include "MediaPlayer.h"
 #include "SdlApi_p.h"
 #include "SoundFile.h"
@@ -301,7 +302,7 @@ class LookupTest : public SoundTest, public ::testing::WithParamInterface<Lookup
         std::filesystem::copy_file(midi ? "tune.mid" : "good.wav", path);
         break;
       case Content::kBroken:
-        WriteBytes(path, "Dies ist keine Tondatei.\n");
+        bytes::WriteFile(path, "Dies ist keine Tondatei.\n");
         break;
       case Content::kFifo:
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);

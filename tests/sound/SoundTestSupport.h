@@ -27,8 +27,7 @@ struct Note {
 /// Writes a format-0 MIDI file playing the notes on one instrument (a General MIDI program).
 void WriteMidi(const std::filesystem::path& path, const std::vector<Note>& notes, int program);
 
-/// Writes bytes as they are.
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+/// The whole content of a file.
 std::string ReadBytes(const std::filesystem::path& path);
 
 /// A fresh folder under the system's temporary folder, made the working folder while it lives

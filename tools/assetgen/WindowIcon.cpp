@@ -7,17 +7,18 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "LittleEndian.h"
+#include "ByteWriter.h"
 #include "RingIcon.h"
 
 namespace assetgen {
 namespace {
 
+using plumpsel::bytes::PutLe16;
+using plumpsel::bytes::PutLe32;
 using plumpsel::ui::ring_icon::Index;
 using plumpsel::ui::ring_icon::kClear;
 
@@ -86,17 +87,17 @@ std::string IcoImage(int size) {
   const int colourRow = ((size * 4 + 31) / 32) * 4;
   const int maskRow = ((size + 31) / 32) * 4;
   std::string out;
-  PutU32(out, 40);
-  PutU32(out, size);
-  PutU32(out, 2 * size);
-  PutU16(out, 1);
-  PutU16(out, 4);
-  PutU32(out, 0);
-  PutU32(out, (colourRow + maskRow) * size);
-  PutU32(out, 0);
-  PutU32(out, 0);
-  PutU32(out, 16);
-  PutU32(out, 0);
+  PutLe32(out, 40);
+  PutLe32(out, size);
+  PutLe32(out, 2 * size);
+  PutLe16(out, 1);
+  PutLe16(out, 4);
+  PutLe32(out, 0);
+  PutLe32(out, (colourRow + maskRow) * size);
+  PutLe32(out, 0);
+  PutLe32(out, 0);
+  PutLe32(out, 16);
+  PutLe32(out, 0);
   for (QRgb colour : kPalette) {
     out.push_back(static_cast<char>(qBlue(colour)));
     out.push_back(static_cast<char>(qGreen(colour)));
@@ -122,9 +123,9 @@ std::string IcoImage(int size) {
 void WriteIco(const std::filesystem::path& file) {
   const std::array<int, 2> sizes = {32, 16};
   std::string header, images;
-  PutU16(header, 0);
-  PutU16(header, 1);  // icon, not cursor
-  PutU16(header, sizes.size());
+  PutLe16(header, 0);
+  PutLe16(header, 1);  // icon, not cursor
+  PutLe16(header, sizes.size());
   const std::uint32_t firstOffset = 6 + 16 * sizes.size();
   for (int size : sizes) {
     const std::string image = IcoImage(size);
@@ -132,15 +133,13 @@ void WriteIco(const std::filesystem::path& file) {
     header.push_back(static_cast<char>(size));
     header.push_back(16);  // colours in the table
     header.push_back(0);
-    PutU16(header, 1);  // planes
-    PutU16(header, 4);  // bits per pixel
-    PutU32(header, image.size());
-    PutU32(header, firstOffset + images.size());
+    PutLe16(header, 1);  // planes
+    PutLe16(header, 4);  // bits per pixel
+    PutLe32(header, image.size());
+    PutLe32(header, firstOffset + images.size());
     images += image;
   }
-  std::ofstream out(file, std::ios::binary);
-  out << header << images;
-  if (!out) throw std::runtime_error("cannot write " + file.string());
+  plumpsel::bytes::WriteFile(file, header + images);
 }
 
 }  // namespace
