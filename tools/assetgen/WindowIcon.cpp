@@ -19,8 +19,8 @@ namespace {
 
 using plumpsel::bytes::PutLe16;
 using plumpsel::bytes::PutLe32;
-using plumpsel::ui::ring_icon::Index;
-using plumpsel::ui::ring_icon::kClear;
+using plumpsel::ring_icon::Index;
+using plumpsel::ring_icon::kClear;
 
 // One colour table for every 16-colour image. Entry 0 is the transparent outside of the disc in
 // the PNG files (the ICO marks it through its mask instead); the three colours the icon uses
@@ -39,7 +39,7 @@ void SavePng(const QImage& image, const std::filesystem::path& file) {
 }
 
 void WriteIndexedPng(int size, const std::filesystem::path& file) {
-  const std::vector<std::uint8_t> pixels = plumpsel::ui::ring_icon::Pixels(size);
+  const std::vector<std::uint8_t> pixels = plumpsel::ring_icon::Pixels(size);
   QImage image(size, size, QImage::Format_Indexed8);
   image.setColorTable(QList<QRgb>(kPalette.begin(), kPalette.end()));
   for (int y = 0; y < size; ++y) std::copy_n(&pixels[y * size], size, image.scanLine(y));
@@ -60,7 +60,7 @@ void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
       for (int sy = 0; sy < n; ++sy)
         for (int sx = 0; sx < n; ++sx) {
           const double d = std::hypot(x + (sx + 0.5) / n - c, y + (sy + 0.5) / n - c);
-          const Index index = plumpsel::ui::ring_icon::RingAt(d, c, line);
+          const Index index = plumpsel::ring_icon::RingAt(d, c, line);
           if (index == kClear) continue;
           r += qRed(kPalette[index]);
           g += qGreen(kPalette[index]);
@@ -83,7 +83,7 @@ void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
 // One ICO image in the classic form: a BMP header with doubled height, the 16-colour table, the
 // 4-bit colour rows and the 1-bit transparency mask, both bottom-up, rows padded to 4 bytes.
 std::string IcoImage(int size) {
-  const std::vector<std::uint8_t> pixels = plumpsel::ui::ring_icon::Pixels(size);
+  const std::vector<std::uint8_t> pixels = plumpsel::ring_icon::Pixels(size);
   const int colourRow = ((size * 4 + 31) / 32) * 4;
   const int maskRow = ((size + 31) / 32) * 4;
   std::string out;
