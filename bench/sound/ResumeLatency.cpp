@@ -47,13 +47,13 @@ void AwaitSound(const fs::path& recording, std::uintmax_t from) {
 }
 
 // Set on the audio thread when a mixed buffer holds sound.
-std::atomic<bool> mixed_sound{false};
-std::atomic<Clock::rep> mixed_at{0};
+std::atomic<bool> mixedSound{false};
+std::atomic<Clock::rep> mixedAt{0};
 void PostMix(void*, Uint8* stream, int length) {
-  if (mixed_sound) return;
+  if (mixedSound) return;
   if (std::any_of(stream, stream + length, [](Uint8 b) { return b != 0; })) {
-    mixed_at = Clock::now().time_since_epoch().count();
-    mixed_sound = true;
+    mixedAt = Clock::now().time_since_epoch().count();
+    mixedSound = true;
   }
 }
 
@@ -77,27 +77,27 @@ int main() {
 
   using plumpsel::sound::MediaPlayer;
   MediaPlayer effect("MP1");
-  MediaPlayer keep_awake("MP3");
+  MediaPlayer keepAwake("MP3");
   effect.SetFileName("Fallen.WAV");
-  keep_awake.SetFileName("silence.wav");
-  keep_awake.Open();
+  keepAwake.SetFileName("silence.wav");
+  keepAwake.Open();
   Mix_SetPostMix(&PostMix, nullptr);  // the same library the sound layer has loaded
 
   for (const bool awake : {false, true}) {
-    if (awake) keep_awake.Play();
+    if (awake) keepAwake.Play();
     std::vector<double> latencies;
     std::vector<double> mixed;
     for (int round = 0; round < 20; ++round) {
       effect.Open();  // as every move does; with nothing else sounding the output rests now
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
       const std::uintmax_t from = fs::exists(recording) ? fs::file_size(recording) : 0;
-      mixed_sound = false;
+      mixedSound = false;
       const Clock::time_point start = Clock::now();
       effect.Play();
       AwaitSound(recording, from);
       latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       mixed.push_back(std::chrono::duration<double, std::milli>(
-                          Clock::time_point(Clock::duration(mixed_at.load())) - start)
+                          Clock::time_point(Clock::duration(mixedAt.load())) - start)
                           .count());
       while (effect.IsPlaying()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -32,11 +32,11 @@ enum class Output {
 struct State {
   std::vector<AudioClient*> clients;  // index is the client's channel; nullptr marks a free one
   Output output = Output::kStopped;
-  bool fell_back = false;  // the real device failed once; the rest of the run stays silent
-  bool exit_hook = false;
+  bool fellBack = false;  // the real device failed once; the rest of the run stays silent
+  bool exitHook = false;
   bool exiting = false;
-  bool missing_reported = false;
-  std::string fallback_driver = "dummy";
+  bool missingReported = false;
+  std::string fallbackDriver = "dummy";
   SDL_AudioDeviceID device = 0;  // the mixer's output, once it is open
   bool resting = false;          // this thread holds the device's lock: its audio thread sleeps
 };
@@ -143,8 +143,8 @@ void StopOutputAtExit() {
 
 void InstallExitHook() {
   State& state = TheState();
-  if (!state.exit_hook) {
-    state.exit_hook = true;
+  if (!state.exitHook) {
+    state.exitHook = true;
     std::atexit(StopOutputAtExit);
   }
 }
@@ -158,8 +158,8 @@ Output Start() {
   const SdlApi* loaded = LoadSdlApi(reason);
   if (loaded == nullptr) {
     // Said once; every open then fails with kMixerMissing, so the user also sees why.
-    if (!state.missing_reported) {
-      state.missing_reported = true;
+    if (!state.missingReported) {
+      state.missingReported = true;
       std::fprintf(stderr, "plumpsel: %s (%s); keine Tondatei lässt sich öffnen.\n", kMixerMissing,
                    reason.c_str());
       std::fflush(stderr);
@@ -174,11 +174,11 @@ Output Start() {
   sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   bool opened = false;
-  if (!state.fell_back) {
+  if (!state.fellBack) {
     opened = TryOpenMixer(sdl, reason);
     if (!opened) {
       // A machine without sound must not make every move fail: say it once and play silently.
-      state.fell_back = true;
+      state.fellBack = true;
       std::fprintf(stderr,
                    "plumpsel: keine Tonausgabe verfügbar (%s); das Spiel läuft ohne Ton weiter.\n",
                    reason.c_str());
@@ -187,7 +187,7 @@ Output Start() {
   }
   if (!opened) {
     // Override, not a plain hint: an SDL_AUDIODRIVER in the environment would beat a plain one.
-    sdl.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, state.fallback_driver.c_str(),
+    sdl.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, state.fallbackDriver.c_str(),
                                 SDL_HINT_OVERRIDE);
     opened = TryOpenMixer(sdl, reason);
     sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
@@ -212,20 +212,20 @@ Output Start() {
 
 int AttachClient(AudioClient* client) {
   State& state = TheState();
-  auto free_slot = std::find(state.clients.begin(), state.clients.end(), nullptr);
-  if (free_slot == state.clients.end()) free_slot = state.clients.insert(free_slot, nullptr);
-  *free_slot = client;
+  auto freeSlot = std::find(state.clients.begin(), state.clients.end(), nullptr);
+  if (freeSlot == state.clients.end()) freeSlot = state.clients.insert(freeSlot, nullptr);
+  *freeSlot = client;
   if (state.output == Output::kMixer) AllocateChannels();
-  return static_cast<int>(free_slot - state.clients.begin());
+  return static_cast<int>(freeSlot - state.clients.begin());
 }
 
 void DetachClient(AudioClient* client) {
   State& state = TheState();
   std::replace(state.clients.begin(), state.clients.end(), client,
                static_cast<AudioClient*>(nullptr));
-  const bool none_left = std::all_of(state.clients.begin(), state.clients.end(),
-                                     [](const AudioClient* c) { return c == nullptr; });
-  if (none_left) {
+  const bool noneLeft = std::all_of(state.clients.begin(), state.clients.end(),
+                                    [](const AudioClient* c) { return c == nullptr; });
+  if (noneLeft) {
     state.clients.clear();
     StopOutput();
   }
@@ -242,7 +242,7 @@ bool StartOutput() {
 }
 
 void SetFallbackDriver(const char* driver) {
-  TheState().fallback_driver = driver;
+  TheState().fallbackDriver = driver;
 }
 
 void WakeOutput() {

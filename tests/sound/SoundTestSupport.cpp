@@ -72,8 +72,8 @@ void WriteMidi(const fs::path& path, const std::vector<Note>& notes, int program
   };
   std::vector<Event> events;
   for (const Note& note : notes) {
-    events.push_back({note.start_ms, {'\x90', static_cast<char>(note.key), '\x64'}});
-    events.push_back({note.start_ms + note.length_ms, {'\x80', static_cast<char>(note.key), 0}});
+    events.push_back({note.startMs, {'\x90', static_cast<char>(note.key), '\x64'}});
+    events.push_back({note.startMs + note.lengthMs, {'\x80', static_cast<char>(note.key), 0}});
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const Event& a, const Event& b) { return a.time < b.time; });
@@ -184,9 +184,9 @@ void WriteSoundFiles(const fs::path& folder) {
 }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
-  const auto give_up = std::chrono::steady_clock::now() + bound;
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
+    if (std::chrono::steady_clock::now() > giveUp) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
@@ -204,8 +204,8 @@ bool MixerAudible() {
 
 ChildResult RunChild(const std::vector<std::string>& args,
                      const std::vector<std::pair<std::string, std::string>>& environment) {
-  std::vector<std::string> argument_strings = {"/proc/self/exe", "--child"};
-  argument_strings.insert(argument_strings.end(), args.begin(), args.end());
+  std::vector<std::string> argumentStrings = {"/proc/self/exe", "--child"};
+  argumentStrings.insert(argumentStrings.end(), args.begin(), args.end());
 
   std::map<std::string, std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -214,8 +214,8 @@ ChildResult RunChild(const std::vector<std::string>& args,
     if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
   }
   for (const auto& [name, value] : environment) variables[name] = value;
-  std::vector<std::string> environment_strings;
-  for (const auto& [name, value] : variables) environment_strings.push_back(name + '=' + value);
+  std::vector<std::string> environmentStrings;
+  for (const auto& [name, value] : variables) environmentStrings.push_back(name + '=' + value);
 
   // Everything the child needs is prepared before fork: between fork and exec only plain
   // system calls are safe.
@@ -225,31 +225,31 @@ ChildResult RunChild(const std::vector<std::string>& args,
     result.push_back(nullptr);
     return result;
   };
-  std::vector<char*> argv = pointers(argument_strings);
-  std::vector<char*> envp = pointers(environment_strings);
+  std::vector<char*> argv = pointers(argumentStrings);
+  std::vector<char*> envp = pointers(environmentStrings);
 
-  const fs::path out_path = fs::current_path() / ".child-out";
-  const fs::path err_path = fs::current_path() / ".child-err";
-  const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (out_fd < 0 || err_fd < 0) throw std::runtime_error("cannot create the child's output");
+  const fs::path outPath = fs::current_path() / ".child-out";
+  const fs::path errPath = fs::current_path() / ".child-err";
+  const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (outFd < 0 || errFd < 0) throw std::runtime_error("cannot create the child's output");
 
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(out_fd, STDOUT_FILENO);
-    dup2(err_fd, STDERR_FILENO);
+    dup2(outFd, STDOUT_FILENO);
+    dup2(errFd, STDERR_FILENO);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  close(out_fd);
-  close(err_fd);
+  close(outFd);
+  close(errFd);
   ChildResult result;
   if (pid < 0) throw std::runtime_error("fork failed");
   waitpid(pid, &result.status, 0);
-  result.out = ReadBytes(out_path);
-  result.err = ReadBytes(err_path);
-  fs::remove(out_path);
-  fs::remove(err_path);
+  result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
   return result;
 }
 

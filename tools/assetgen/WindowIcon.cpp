@@ -49,7 +49,7 @@ void WriteIndexedPng(int size, const std::filesystem::path& file) {
 // The large sizes for the desktop theme get smooth edges from 8 x 8 samples per pixel; their
 // black lines are wider so they stay visible when the icon is shown large.
 void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
-  constexpr int n = 8;
+  constexpr int kSamples = 8;
   QImage image(size, size, QImage::Format_ARGB32);
   const double c = size / 2.0;
   for (int y = 0; y < size; ++y) {
@@ -57,9 +57,9 @@ void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
     for (int x = 0; x < size; ++x) {
       double r = 0, g = 0, b = 0;
       int covered = 0;
-      for (int sy = 0; sy < n; ++sy)
-        for (int sx = 0; sx < n; ++sx) {
-          const double d = std::hypot(x + (sx + 0.5) / n - c, y + (sy + 0.5) / n - c);
+      for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const double d = std::hypot(x + (sx + 0.5) / kSamples - c, y + (sy + 0.5) / kSamples - c);
           const Index index = plumpsel::ring_icon::RingAt(d, c, line);
           if (index == kClear) continue;
           r += qRed(kPalette[index]);
@@ -74,7 +74,7 @@ void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
       row[x] = qRgba(static_cast<int>(std::lround(r / covered)),
                      static_cast<int>(std::lround(g / covered)),
                      static_cast<int>(std::lround(b / covered)),
-                     static_cast<int>(std::lround(255.0 * covered / (n * n))));
+                     static_cast<int>(std::lround(255.0 * covered / (kSamples * kSamples))));
     }
   }
   SavePng(image, file);
