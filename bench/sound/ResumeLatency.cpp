@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ByteWriter.h"
 #include "MediaPlayer.h"
 
 namespace {
@@ -25,24 +26,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
+// A stereo wave file holding one value in every sample.
 void WriteWav(const fs::path& path, int frames, std::int16_t value) {
-  auto put = [](std::string& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  std::string out = "RIFF";
-  put(out, 36 + frames * 4, 4);
-  out += "WAVEfmt ";
-  put(out, 16, 4);
-  put(out, 1, 2);
-  put(out, 2, 2);
-  put(out, 44100, 4);
-  put(out, 44100 * 4, 4);
-  put(out, 4, 2);
-  put(out, 16, 2);
-  out += "data";
-  put(out, frames * 4, 4);
-  for (int i = 0; i < frames * 2; ++i) put(out, static_cast<std::uint16_t>(value), 2);
-  std::ofstream(path, std::ios::binary) << out;
+  std::string out = plumpsel::bytes::WaveHeader(2, 44100, static_cast<std::uint32_t>(frames));
+  for (int i = 0; i < frames * 2; ++i)
+    plumpsel::bytes::PutLe16(out, static_cast<std::uint16_t>(value));
+  plumpsel::bytes::WriteFile(path, out);
 }
 
 // Waits until a nonzero sample appears in the recording after byte offset from.
@@ -58,13 +47,13 @@ void AwaitSound(const fs::path& recording, std::uintmax_t from) {
 }
 
 // Set on the audio thread when a mixed buffer holds sound.
-std::atomic<bool> mixed_sound{false};
-std::atomic<Clock::rep> mixed_at{0};
+std::atomic<bool> mixedSound{false};
+std::atomic<Clock::rep> mixedAt{0};
 void PostMix(void*, Uint8* stream, int length) {
-  if (mixed_sound) return;
+  if (mixedSound) return;
   if (std::any_of(stream, stream + length, [](Uint8 b) { return b != 0; })) {
-    mixed_at = Clock::now().time_since_epoch().count();
-    mixed_sound = true;
+    mixedAt = Clock::now().time_since_epoch().count();
+    mixedSound = true;
   }
 }
 
@@ -88,27 +77,27 @@ int main() {
 
   using plumpsel::sound::MediaPlayer;
   MediaPlayer effect("MP1");
-  MediaPlayer keep_awake("MP3");
+  MediaPlayer keepAwake("MP3");
   effect.SetFileName("Fallen.WAV");
-  keep_awake.SetFileName("silence.wav");
-  keep_awake.Open();
+  keepAwake.SetFileName("silence.wav");
+  keepAwake.Open();
   Mix_SetPostMix(&PostMix, nullptr);  // the same library the sound layer has loaded
 
   for (const bool awake : {false, true}) {
-    if (awake) keep_awake.Play();
+    if (awake) keepAwake.Play();
     std::vector<double> latencies;
     std::vector<double> mixed;
     for (int round = 0; round < 20; ++round) {
       effect.Open();  // as every move does; with nothing else sounding the output rests now
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
       const std::uintmax_t from = fs::exists(recording) ? fs::file_size(recording) : 0;
-      mixed_sound = false;
+      mixedSound = false;
       const Clock::time_point start = Clock::now();
       effect.Play();
       AwaitSound(recording, from);
       latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       mixed.push_back(std::chrono::duration<double, std::milli>(
-                          Clock::time_point(Clock::duration(mixed_at.load())) - start)
+                          Clock::time_point(Clock::duration(mixedAt.load())) - start)
                           .count());
       while (effect.IsPlaying()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -1,7 +1,5 @@
 #include "AudioSystem.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "AlsaQuiet.h"
+#include "AudioSystem_p.h"
 #include "MediaPlayer.h"
 #include "SdlApi.h"
 
@@ -32,11 +32,11 @@ enum class Output {
 struct State {
   std::vector<AudioClient*> clients;  // index is the client's channel; nullptr marks a free one
   Output output = Output::kStopped;
-  bool fell_back = false;  // the real device failed once; the rest of the run stays silent
-  bool exit_hook = false;
+  bool fellBack = false;  // the real device failed once; the rest of the run stays silent
+  bool exitHook = false;
   bool exiting = false;
-  bool missing_reported = false;
-  std::string fallback_driver = "dummy";
+  bool missingReported = false;
+  std::string fallbackDriver = "dummy";
   SDL_AudioDeviceID device = 0;  // the mixer's output, once it is open
   bool resting = false;          // this thread holds the device's lock: its audio thread sleeps
 };
@@ -46,43 +46,14 @@ State& TheState() {
   return state;
 }
 
-// libasound prints a dozen lines of its own when SDL asks it for a device that is not there; the
-// one line below says all the user needs to know, so it is kept quiet for that one call.
-class QuietAlsa {
- public:
-  QuietAlsa() {
-    lib_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (lib_ != nullptr) {
-      set_handler_ = reinterpret_cast<SetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
-      if (set_handler_ != nullptr) set_handler_(&Ignore);
-    }
-  }
-  ~QuietAlsa() {
-    if (set_handler_ != nullptr) set_handler_(nullptr);
-    if (lib_ != nullptr) dlclose(lib_);
-  }
-  QuietAlsa(const QuietAlsa&) = delete;
-  QuietAlsa& operator=(const QuietAlsa&) = delete;
-
- private:
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(Handler);
-  static void Ignore(const char*, int, const char*, int, const char*, ...) {}
-
-  void* lib_ = nullptr;
-  SetHandler set_handler_ = nullptr;
-};
-
 // Starts SDL audio with whatever driver is selected now and opens the mixer on it. On failure
 // everything is taken down again, because SDL keeps a failed driver until its audio is quit.
 bool TryOpenMixer(const SdlApi& sdl, std::string& reason) {
   sdl.SDL_ClearError();
   if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    int opened;
-    {
-      QuietAlsa quiet;
-      opened = sdl.Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kChunkFrames);
-    }
+    QuietAlsa(true);
+    const int opened = sdl.Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kChunkFrames);
+    QuietAlsa(false);
     if (opened == 0) return true;
     reason = sdl.SDL_GetError();
     sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -172,8 +143,8 @@ void StopOutputAtExit() {
 
 void InstallExitHook() {
   State& state = TheState();
-  if (!state.exit_hook) {
-    state.exit_hook = true;
+  if (!state.exitHook) {
+    state.exitHook = true;
     std::atexit(StopOutputAtExit);
   }
 }
@@ -187,8 +158,8 @@ Output Start() {
   const SdlApi* loaded = LoadSdlApi(reason);
   if (loaded == nullptr) {
     // Said once; every open then fails with kMixerMissing, so the user also sees why.
-    if (!state.missing_reported) {
-      state.missing_reported = true;
+    if (!state.missingReported) {
+      state.missingReported = true;
       std::fprintf(stderr, "plumpsel: %s (%s); keine Tondatei lässt sich öffnen.\n", kMixerMissing,
                    reason.c_str());
       std::fflush(stderr);
@@ -203,11 +174,11 @@ Output Start() {
   sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   bool opened = false;
-  if (!state.fell_back) {
+  if (!state.fellBack) {
     opened = TryOpenMixer(sdl, reason);
     if (!opened) {
       // A machine without sound must not make every move fail: say it once and play silently.
-      state.fell_back = true;
+      state.fellBack = true;
       std::fprintf(stderr,
                    "plumpsel: keine Tonausgabe verfügbar (%s); das Spiel läuft ohne Ton weiter.\n",
                    reason.c_str());
@@ -216,7 +187,7 @@ Output Start() {
   }
   if (!opened) {
     // Override, not a plain hint: an SDL_AUDIODRIVER in the environment would beat a plain one.
-    sdl.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, state.fallback_driver.c_str(),
+    sdl.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, state.fallbackDriver.c_str(),
                                 SDL_HINT_OVERRIDE);
     opened = TryOpenMixer(sdl, reason);
     sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
@@ -241,20 +212,20 @@ Output Start() {
 
 int AttachClient(AudioClient* client) {
   State& state = TheState();
-  auto free_slot = std::find(state.clients.begin(), state.clients.end(), nullptr);
-  if (free_slot == state.clients.end()) free_slot = state.clients.insert(free_slot, nullptr);
-  *free_slot = client;
+  auto freeSlot = std::find(state.clients.begin(), state.clients.end(), nullptr);
+  if (freeSlot == state.clients.end()) freeSlot = state.clients.insert(freeSlot, nullptr);
+  *freeSlot = client;
   if (state.output == Output::kMixer) AllocateChannels();
-  return static_cast<int>(free_slot - state.clients.begin());
+  return static_cast<int>(freeSlot - state.clients.begin());
 }
 
 void DetachClient(AudioClient* client) {
   State& state = TheState();
   std::replace(state.clients.begin(), state.clients.end(), client,
                static_cast<AudioClient*>(nullptr));
-  const bool none_left = std::all_of(state.clients.begin(), state.clients.end(),
-                                     [](const AudioClient* c) { return c == nullptr; });
-  if (none_left) {
+  const bool noneLeft = std::all_of(state.clients.begin(), state.clients.end(),
+                                    [](const AudioClient* c) { return c == nullptr; });
+  if (noneLeft) {
     state.clients.clear();
     StopOutput();
   }
@@ -271,7 +242,7 @@ bool StartOutput() {
 }
 
 void SetFallbackDriver(const char* driver) {
-  TheState().fallback_driver = driver;
+  TheState().fallbackDriver = driver;
 }
 
 void WakeOutput() {

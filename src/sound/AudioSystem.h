@@ -31,11 +31,4 @@ bool StartOutput();
 /// does not rest.
 void WakeOutput();
 
-/// Whether the output rests now, for tests.
-bool OutputResting();
-
-/// The driver tried after the default one has failed; "dummy" unless a test wants to see the
-/// case where that fails as well.
-void SetFallbackDriver(const char* driver);
-
 }  // namespace plumpsel::sound::detail

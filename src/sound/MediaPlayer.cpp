@@ -22,7 +22,7 @@ Journal& TheJournal() {
 // are read in a fixed order: a sound that was paused and then ended or was halted still counts
 // as paused, so "is it still playing" is asked before "is it paused".
 struct MediaPlayer::Impl final : detail::AudioClient {
-  explicit Impl(std::string player_name) : name(std::move(player_name)) {}
+  explicit Impl(std::string playerName) : name(std::move(playerName)) {}
   ~Impl() {
     CloseFile();
     if (channel >= 0) detail::DetachClient(this);
@@ -32,25 +32,29 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   void ReleaseAudio() noexcept override { CloseFile(); }
 
-  void Log(const std::string& event) const {
+  // The line is only put together when someone listens: every move logs an open and a play.
+  void Log(const char* event) const {
     if (const Journal& journal = TheJournal()) journal(name + ' ' + event);
+  }
+  void Log(const char* event, const std::string& subject) const {
+    if (const Journal& journal = TheJournal()) journal(name + ' ' + event + ' ' + subject);
   }
 
   [[noreturn]] void Fail(const std::string& text) const {
-    Log("error " + text);
+    Log("error", text);
     throw MediaError(text);
   }
 
-  bool OwnsMusic() const { return music != nullptr && music_owner == this; }
+  bool OwnsMusic() const { return music != nullptr && musicOwner == this; }
 
   // The player takes its channel on its first open, not when it is made: a player that is
   // never opened loads no sound library.
   void OpenFile() {
     const bool mixer = detail::StartOutput();
     if (channel < 0) channel = detail::AttachClient(this);
-    detail::SoundBytes file = detail::ReadSoundFile(file_name);
+    detail::SoundBytes file = detail::ReadSoundFile(fileName);
     path = file.path;
-    if (detail::DeviceFor(file_name) == detail::Device::kSequencer) {
+    if (detail::DeviceFor(fileName) == detail::Device::kSequencer) {
       detail::CheckMusic(file);
       // The synthesizer and its sound font are big; they load when the music is first played.
       if (mixer) midi = std::move(file);
@@ -62,7 +66,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   // The text the user sees for a failure of this player's file.
   [[noreturn]] void FailWith(const MediaError& error) {
-    Fail(detail::UserText(error.what(), file_name, path));
+    Fail(detail::UserText(error.what(), fileName, path));
   }
 
   void LoadMusicIfNeeded() {
@@ -84,7 +88,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     if (music != nullptr) {
       if (OwnsMusic()) {
         sdl.Mix_HaltMusic();
-        music_owner = nullptr;
+        musicOwner = nullptr;
       }
       sdl.Mix_FreeMusic(music);
       music = nullptr;
@@ -108,7 +112,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
       }
     } else if (music != nullptr) {
       if (!OwnsMusic() || sdl.Mix_PlayingMusic() == 0) {
-        if (sdl.Mix_PlayMusic(music, 0) == 0) music_owner = this;
+        if (sdl.Mix_PlayMusic(music, 0) == 0) musicOwner = this;
       } else if (sdl.Mix_PausedMusic() != 0) {
         sdl.Mix_ResumeMusic();
       }
@@ -131,11 +135,11 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     return false;
   }
 
-  static inline const Impl* music_owner = nullptr;
+  static inline const Impl* musicOwner = nullptr;
 
   std::string name;
-  std::string file_name;
-  std::string path;  // what file_name was found as, while a file is open
+  std::string fileName;
+  std::string path;  // what fileName was found as, while a file is open
   int channel = -1;
   bool open = false;
   Mix_Chunk* chunk = nullptr;  // null while closed, and when there is no mixer to load into
@@ -157,23 +161,23 @@ MediaPlayer::~MediaPlayer() {
 }
 
 void MediaPlayer::SetFileName(const std::string& name) {
-  impl_->file_name = name;
+  impl_->fileName = name;
 }
 
 const std::string& MediaPlayer::FileName() const {
-  return impl_->file_name;
+  return impl_->fileName;
 }
 
 void MediaPlayer::Open() {
   impl_->CloseFile();
-  impl_->Log("open " + impl_->file_name);
+  impl_->Log("open", impl_->fileName);
   try {
     impl_->OpenFile();
   } catch (const MediaError& error) {
     const std::string path = impl_->path;
     impl_->CloseFile();
     RestIfSilent();
-    impl_->Fail(detail::UserText(error.what(), impl_->file_name, path));
+    impl_->Fail(detail::UserText(error.what(), impl_->fileName, path));
   }
   RestIfSilent();
 }

@@ -2,12 +2,14 @@
 
 #include <dlfcn.h>
 
+#include "SdlApi_p.h"
+
 namespace plumpsel::sound::detail {
 namespace {
 
 struct Loader {
-  std::string sdl_library = "libSDL2-2.0.so.0";
-  std::string mixer_library = "libSDL2_mixer-2.0.so.0";
+  std::string sdlLibrary = "libSDL2-2.0.so.0";
+  std::string mixerLibrary = "libSDL2_mixer-2.0.so.0";
   bool tried = false;
   bool loaded = false;
   std::string reason;
@@ -44,21 +46,21 @@ bool Resolve(void* library, const char* name, Function& function, std::string& r
 }
 
 bool Load(Loader& loader) {
-  void* sdl = OpenLibrary(loader.sdl_library, loader.reason);
+  void* sdl = OpenLibrary(loader.sdlLibrary, loader.reason);
   if (sdl == nullptr) return false;
-  void* mixer = OpenLibrary(loader.mixer_library, loader.reason);
+  void* mixer = OpenLibrary(loader.mixerLibrary, loader.reason);
   if (mixer == nullptr) return false;
   SdlApi& api = loader.api;
-  const auto from_sdl = [&](const char* name, auto& function) {
+  const auto fromSdl = [&](const char* name, auto& function) {
     return Resolve(sdl, name, function, loader.reason);
   };
-  const auto from_mixer = [&](const char* name, auto& function) {
+  const auto fromMixer = [&](const char* name, auto& function) {
     return Resolve(mixer, name, function, loader.reason);
   };
 #define PLUMPSEL_SDL_LOOKUP(name) \
-  if (!from_sdl(#name, api.name)) return false;
+  if (!fromSdl(#name, api.name)) return false;
 #define PLUMPSEL_MIXER_LOOKUP(name) \
-  if (!from_mixer(#name, api.name)) return false;
+  if (!fromMixer(#name, api.name)) return false;
   PLUMPSEL_SDL_FUNCTIONS(PLUMPSEL_SDL_LOOKUP)
   PLUMPSEL_MIXER_FUNCTIONS(PLUMPSEL_MIXER_LOOKUP)
 #undef PLUMPSEL_SDL_LOOKUP
@@ -85,8 +87,8 @@ const SdlApi& Sdl() {
 
 void SetSdlLibraries(const char* sdl, const char* mixer) {
   Loader& loader = TheLoader();
-  loader.sdl_library = sdl;
-  loader.mixer_library = mixer;
+  loader.sdlLibrary = sdl;
+  loader.mixerLibrary = mixer;
 }
 
 }  // namespace plumpsel::sound::detail

@@ -72,7 +72,4 @@ const SdlApi* LoadSdlApi(std::string& reason);
 /// The table after a successful LoadSdlApi. Only for code that runs on an open mixer or file.
 const SdlApi& Sdl();
 
-/// The library names tried, for tests that want to see them missing. Before the first load.
-void SetSdlLibraries(const char* sdl, const char* mixer);
-
 }  // namespace plumpsel::sound::detail

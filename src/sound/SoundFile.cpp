@@ -32,16 +32,16 @@ std::string& TheDataFolder() {
 }
 
 // The sound system's own wording, so that the user's text comes from one table below.
-[[noreturn]] void FailToOpen(const std::string& file_name) {
-  throw MediaError("Couldn't open " + file_name);
+[[noreturn]] void FailToOpen(const std::string& fileName) {
+  throw MediaError("Couldn't open " + fileName);
 }
 
-[[noreturn]] void FailNotAFile(const std::string& file_name) {
-  throw MediaError("Die Tondatei „" + file_name + "“ ist keine gewöhnliche Datei");
+[[noreturn]] void FailNotAFile(const std::string& fileName) {
+  throw MediaError("Die Tondatei „" + fileName + "“ ist keine gewöhnliche Datei");
 }
 
-[[noreturn]] void FailTooLarge(const std::string& file_name, std::size_t cap) {
-  throw MediaError("Die Tondatei „" + file_name + "“ ist größer als " + std::to_string(cap >> 20) +
+[[noreturn]] void FailTooLarge(const std::string& fileName, std::size_t cap) {
+  throw MediaError("Die Tondatei „" + fileName + "“ ist größer als " + std::to_string(cap >> 20) +
                    " MiB");
 }
 
@@ -53,7 +53,6 @@ class Descriptor {
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
 
  private:
   int fd_;
@@ -97,18 +96,18 @@ bool StartsWith(const std::vector<unsigned char>& bytes, std::size_t offset, con
 bool LooksLikeMidi(const std::vector<unsigned char>& bytes) {
   const std::size_t size = bytes.size();
   if (size < 14 || !StartsWith(bytes, 0, "MThd")) return false;
-  const std::uint32_t header_length = BigEndian32(bytes.data() + 4);
+  const std::uint32_t headerLength = BigEndian32(bytes.data() + 4);
   const unsigned tracks = (unsigned{bytes[10]} << 8) | bytes[11];
-  if (header_length < 6 || tracks == 0) return false;
-  std::uint64_t chunk_start = 8 + std::uint64_t{header_length};
+  if (headerLength < 6 || tracks == 0) return false;
+  std::uint64_t chunkStart = 8 + std::uint64_t{headerLength};
   // Chunks of other kinds may come before the first track; they are skipped.
   for (;;) {
-    if (chunk_start + 8 > size) return false;
-    const std::uint64_t length = BigEndian32(bytes.data() + chunk_start + 4);
-    const std::uint64_t data_end = chunk_start + 8 + length;
-    if (data_end > size) return false;
-    if (std::memcmp(bytes.data() + chunk_start, "MTrk", 4) == 0) return length > 0;
-    chunk_start = data_end;
+    if (chunkStart + 8 > size) return false;
+    const std::uint64_t length = BigEndian32(bytes.data() + chunkStart + 4);
+    const std::uint64_t dataEnd = chunkStart + 8 + length;
+    if (dataEnd > size) return false;
+    if (std::memcmp(bytes.data() + chunkStart, "MTrk", 4) == 0) return length > 0;
+    chunkStart = dataEnd;
   }
 }
 
@@ -157,13 +156,13 @@ constexpr std::array kGermanTexts = {
 
 }  // namespace
 
-Device DeviceFor(const std::string& file_name) {
-  const auto slash = file_name.find_last_of('/');
-  const auto dot = file_name.find_last_of('.');
+Device DeviceFor(const std::string& fileName) {
+  const auto slash = fileName.find_last_of('/');
+  const auto dot = fileName.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
     return Device::kWave;
   }
-  std::string extension = file_name.substr(dot + 1);
+  std::string extension = fileName.substr(dot + 1);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return extension == "mid" || extension == "midi" ? Device::kSequencer : Device::kWave;
@@ -173,16 +172,16 @@ void SetDataFolder(std::string folder) {
   TheDataFolder() = std::move(folder);
 }
 
-SoundBytes ReadSoundFile(const std::string& file_name) {
-  if (file_name.empty()) throw MediaError(kUnknownError);
+SoundBytes ReadSoundFile(const std::string& fileName) {
+  if (fileName.empty()) throw MediaError(kUnknownError);
   const std::size_t cap =
-      DeviceFor(file_name) == Device::kSequencer ? kMusicSizeCap : kEffectSizeCap;
+      DeviceFor(fileName) == Device::kSequencer ? kMusicSizeCap : kEffectSizeCap;
 
   // The working folder first, so that a folder with sounds of its own wins; a file there that
   // exists but cannot be opened is reported, not passed over.
-  std::vector<std::string> paths = {file_name};
-  if (file_name.front() != '/' && !TheDataFolder().empty()) {
-    paths.push_back(TheDataFolder() + '/' + file_name);
+  std::vector<std::string> paths = {fileName};
+  if (fileName.front() != '/' && !TheDataFolder().empty()) {
+    paths.push_back(TheDataFolder() + '/' + fileName);
   }
   int fd = -1;
   std::string path;
@@ -197,21 +196,21 @@ SoundBytes ReadSoundFile(const std::string& file_name) {
     // A socket cannot be opened at all: it is named for what it is.
     struct stat info;
     if (error != ENOENT && stat(paths[i].c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-      FailNotAFile(file_name);
+      FailNotAFile(fileName);
     }
-    FailToOpen(file_name);
+    FailToOpen(fileName);
   }
   const Descriptor descriptor(fd);
 
   struct stat info;
-  if (fstat(fd, &info) != 0) FailToOpen(file_name);
-  if (!S_ISREG(info.st_mode)) FailNotAFile(file_name);
-  if (static_cast<std::uint64_t>(info.st_size) > cap) FailTooLarge(file_name, cap);
+  if (fstat(fd, &info) != 0) FailToOpen(fileName);
+  if (!S_ISREG(info.st_mode)) FailNotAFile(fileName);
+  if (static_cast<std::uint64_t>(info.st_size) > cap) FailTooLarge(fileName, cap);
 
   SoundBytes file{path, {}};
   file.bytes.reserve(static_cast<std::size_t>(info.st_size));
-  if (!ReadAll(fd, cap, file.bytes)) FailToOpen(file_name);
-  if (file.bytes.size() > cap) FailTooLarge(file_name, cap);
+  if (!ReadAll(fd, cap, file.bytes)) FailToOpen(fileName);
+  if (file.bytes.size() > cap) FailTooLarge(fileName, cap);
   return file;
 }
 
@@ -248,16 +247,16 @@ Mix_Music* LoadMusic(const SoundBytes& file) {
   return music;
 }
 
-std::string UserText(const std::string& text, const std::string& shown_name,
+std::string UserText(const std::string& text, const std::string& shownName,
                      const std::string& path) {
   for (const Translation& translation : kGermanTexts) {
     if (!text.starts_with(translation.pattern)) continue;
     // "Couldn't open" names a file itself: ours by the path it was opened by, or another one
     // that the sound system needed (which then keeps its name).
-    std::string file = shown_name;
+    std::string file = shownName;
     if (translation.pattern.ends_with(' ')) {
       const std::string named = text.substr(translation.pattern.size());
-      if (named != path && named != shown_name) file = named;
+      if (named != path && named != shownName) file = named;
     }
     std::string sentence(translation.sentence);
     sentence.replace(sentence.find("%1"), 2, file);

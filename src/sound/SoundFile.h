@@ -18,7 +18,7 @@ enum class Device {
 };
 
 /// ".mid" and ".midi" (in any case) are music; every other name is a wave effect.
-Device DeviceFor(const std::string& file_name);
+Device DeviceFor(const std::string& fileName);
 
 /// The largest files read at all, by kind: a falling sound of several minutes still fits, while
 /// a huge file that is no sound is refused before a single byte of it is read.
@@ -37,7 +37,7 @@ struct SoundBytes {
 /// Finds the file (the working folder first, then the data folder), refuses anything but a
 /// regular file of at most the cap for its device, and reads it. Never blocks on a FIFO or a
 /// device. Throws MediaError with the sound system's text or one of its own.
-SoundBytes ReadSoundFile(const std::string& file_name);
+SoundBytes ReadSoundFile(const std::string& fileName);
 
 /// Checks an effect's bytes, and with load loads them into the mixer (the mixer copies what it
 /// needs; the bytes may go afterwards). Without load nullptr is returned. Throws MediaError.
@@ -54,9 +54,9 @@ void CheckMusic(const SoundBytes& file);
 Mix_Music* LoadMusic(const SoundBytes& file);
 
 /// The text the user sees for a text of the sound system: a German sentence naming the file as
-/// the user gave it (shown_name) for the common faults, the text unchanged otherwise. path is the
+/// the user gave it (shownName) for the common faults, the text unchanged otherwise. path is the
 /// path the file was opened by, which the sound system may name instead.
-std::string UserText(const std::string& text, const std::string& shown_name,
+std::string UserText(const std::string& text, const std::string& shownName,
                      const std::string& path);
 
 }  // namespace plumpsel::sound::detail

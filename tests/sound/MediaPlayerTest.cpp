@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "AudioSystem.h"
+#include "AudioSystem_p.h"
+#include "ByteWriter.h"
 #include "MediaPlayer.h"
-#include "SdlApi.h"
+#include "SdlApi_p.h"
 #include "SoundFile.h"
 #include "SoundTestSupport.h"
 
@@ -34,7 +35,7 @@ using namespace std::chrono_literals;
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteSoundFiles(folder_.path());
+    WriteSoundFiles(folder_.Path());
     SetJournal([this](const std::string& line) { journal_.push_back(line); });
     SetWakeHook([this] { ++ends_; });
   }
@@ -165,10 +166,10 @@ class SequenceTest : public SoundTest, public ::testing::WithParamInterface<Sequ
 TEST_P(SequenceTest, ReportsEveryStepAndEndsInTheRightState) {
   const SequenceCase& c = GetParam();
   MediaPlayer player("MP1");
-  std::vector<std::string> expected_errors;
+  std::vector<std::string> expectedErrors;
   std::vector<std::string> errors;
   for (const std::string& line : c.journal) {
-    if (line.starts_with("MP1 error ")) expected_errors.push_back(line.substr(10));
+    if (line.starts_with("MP1 error ")) expectedErrors.push_back(line.substr(10));
   }
   for (const Step& step : c.steps) {
     try {
@@ -192,7 +193,7 @@ TEST_P(SequenceTest, ReportsEveryStepAndEndsInTheRightState) {
     }
   }
   EXPECT_EQ(journal_, c.journal);
-  EXPECT_EQ(errors, expected_errors) << "each error line comes with a thrown MediaError";
+  EXPECT_EQ(errors, expectedErrors) << "each error line comes with a thrown MediaError";
   EXPECT_EQ(player.IsOpen(), c.open);
   EXPECT_EQ(player.IsPlaying(), c.playing);
   EXPECT_EQ(MixerAudible(), c.playing);
@@ -232,7 +233,7 @@ class BrokenFileTest : public SoundTest, public ::testing::WithParamInterface<Br
 
 TEST_P(BrokenFileTest, OpenFailsWithTheSoundSystemsTextAndLeavesNoFile) {
   const BrokenFile& file = GetParam();
-  if (file.needs_permissions && geteuid() == 0) {
+  if (file.needsPermissions && geteuid() == 0) {
     GTEST_SKIP() << "running as root, which can read a file of mode 000";
   }
   MediaPlayer player("MP1");
@@ -301,7 +302,7 @@ class LookupTest : public SoundTest, public ::testing::WithParamInterface<Lookup
         std::filesystem::copy_file(midi ? "tune.mid" : "good.wav", path);
         break;
       case Content::kBroken:
-        WriteBytes(path, "Dies ist keine Tondatei.\n");
+        bytes::WriteFile(path, "Dies ist keine Tondatei.\n");
         break;
       case Content::kFifo:
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -309,7 +310,7 @@ class LookupTest : public SoundTest, public ::testing::WithParamInterface<Lookup
     }
   }
 
-  std::filesystem::path data_ = folder_.path() / "share-plumpsel";
+  std::filesystem::path data_ = folder_.Path() / "share-plumpsel";
 };
 
 TEST_P(LookupTest, WorkingFolderFirstThenDataFolderAndTheReportNamesTheGivenName) {
@@ -473,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct EndCase {
   const char* name;
   const char* file;
-  bool stop_after_end;  // the user unchecks "Musik" after the music has ended
+  bool stopAfterEnd;  // the user unchecks "Musik" after the music has ended
 };
 
 class EndTest : public SoundTest, public ::testing::WithParamInterface<EndCase> {};
@@ -490,7 +491,7 @@ TEST_P(EndTest, PlayAfterTheEndStartsAgain) {
   EXPECT_FALSE(MixerAudible());
   RestIfSilent();
   EXPECT_TRUE(detail::OutputResting());
-  if (GetParam().stop_after_end) player.Stop();
+  if (GetParam().stopAfterEnd) player.Stop();
   EXPECT_FALSE(player.IsPlaying());
 
   player.Play();
@@ -560,10 +561,10 @@ TEST_F(SoundTest, APlayerThatLostTheMusicStreamLeavesTheOtherOneAlone) {
 // --- No sound output at all, and signals --------------------------------------------------
 
 // What the child prints for each file it opens: "<file>: ok" or "<file>: error <text>".
-std::string ExpectedOpenReport(bool running_as_root) {
+std::string ExpectedOpenReport(bool runningAsRoot) {
   std::string report = "good.wav: ok\ntune.mid: ok\nswapped.wav: ok\n";
   for (const BrokenFile& file : kBrokenFiles) {
-    if (file.needs_permissions && running_as_root) continue;
+    if (file.needsPermissions && runningAsRoot) continue;
     report += std::string(file.name) + ": error " + file.error + "\n";
   }
   return report + "Fallen.WAV: ok\n";
@@ -587,7 +588,7 @@ TEST_P(NoOutputTest, GameGoesOnSilentlyAndStillReportsBrokenFiles) {
   std::vector<std::string> args = {"open-each", c.fallback, kMixerLibrary,
                                    "good.wav",  "tune.mid", "swapped.wav"};
   for (const BrokenFile& file : kBrokenFiles) {
-    if (!(file.needs_permissions && root)) args.push_back(file.name);
+    if (!(file.needsPermissions && root)) args.push_back(file.name);
   }
   args.push_back("Fallen.WAV");
 

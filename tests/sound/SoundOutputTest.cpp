@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "AudioSystem.h"
+#include "AudioSystem_p.h"
 #include "MediaPlayer.h"
 #include "SoundTestSupport.h"
 
@@ -36,13 +36,13 @@ class Recording {
 
   const std::vector<std::int16_t>& Left() {
     std::ifstream in(path_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(bytes_read_));
+    in.seekg(static_cast<std::streamoff>(bytesRead_));
     char frame[4];
     while (in.read(frame, sizeof frame)) {
       std::int16_t left;
       std::memcpy(&left, frame, sizeof left);
       left_.push_back(left);
-      bytes_read_ += sizeof frame;
+      bytesRead_ += sizeof frame;
     }
     return left_;
   }
@@ -63,7 +63,7 @@ class Recording {
 
  private:
   std::filesystem::path path_;
-  std::size_t bytes_read_ = 0;
+  std::size_t bytesRead_ = 0;
   std::vector<std::int16_t> left_;
 };
 
@@ -93,9 +93,9 @@ std::vector<int> LoudStretches(const std::vector<double>& loudness) {
 class SoundOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteSoundFiles(folder_.path());
+    WriteSoundFiles(folder_.Path());
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", recording_path_.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", recordingPath_.c_str(), 1);
   }
 
   // Waits until the recording has grown by the given time, with the output running on.
@@ -137,8 +137,8 @@ class SoundOutputTest : public ::testing::Test {
   }
 
   ScratchFolder folder_;
-  std::filesystem::path recording_path_ = folder_.path() / "recording.raw";
-  Recording recording_{recording_path_};
+  std::filesystem::path recordingPath_ = folder_.Path() / "recording.raw";
+  Recording recording_{recordingPath_};
 };
 
 // Each frame of the ramp holds its own number (counting 1 to 30000 and over again), so the
@@ -175,10 +175,10 @@ TEST_F(SoundOutputTest, EffectGoesOnWhereItStoppedAndStartsAgainAfterTheEnd) {
     player.Play();
     ASSERT_NO_FATAL_FAILURE(AwaitLoud(150ms));
     player.Stop();
-    const std::size_t sounded_at_stop = Sounded(recording_.Left()).size();
+    const std::size_t soundedAtStop = Sounded(recording_.Left()).size();
     ASSERT_NO_FATAL_FAILURE(Rest(200ms));
-    EXPECT_EQ(Sounded(recording_.Left()).size(), sounded_at_stop) << "silent while stopped";
-    EXPECT_LT(sounded_at_stop, std::size_t{kRampFrames});
+    EXPECT_EQ(Sounded(recording_.Left()).size(), soundedAtStop) << "silent while stopped";
+    EXPECT_LT(soundedAtStop, std::size_t{kRampFrames});
 
     player.Play();
     ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }));
@@ -203,10 +203,10 @@ TEST_F(SoundOutputTest, MusicGoesOnWhereItStopped) {
   ASSERT_NO_FATAL_FAILURE(AwaitLoud(100ms));
   ASSERT_NO_FATAL_FAILURE(AwaitQuiet(500ms));
   player.Open();
-  const std::chrono::milliseconds once_through = LoudTime();
+  const std::chrono::milliseconds onceThrough = LoudTime();
 
   player.Play();
-  ASSERT_NO_FATAL_FAILURE(AwaitLoud(once_through + 700ms));
+  ASSERT_NO_FATAL_FAILURE(AwaitLoud(onceThrough + 700ms));
   player.Stop();
   // The output rests while the music is stopped, and the tune keeps its place meanwhile.
   ASSERT_NO_FATAL_FAILURE(Rest(300ms));
@@ -234,10 +234,10 @@ TEST_F(SoundOutputTest, EffectIsHeardWholeAfterTheOutputRested) {
     player.Open();
     for (int time = 1; time <= 2; ++time) {
       ASSERT_NO_FATAL_FAILURE(Rest(time == 1 ? 100ms : 1500ms));
-      const int ends_before = ends;
+      const int endsBefore = ends;
       player.Play();
       EXPECT_FALSE(detail::OutputResting());
-      ASSERT_TRUE(WaitUntil([&] { return ends > ends_before; }, 20s));
+      ASSERT_TRUE(WaitUntil([&] { return ends > endsBefore; }, 20s));
       // The end is told while the last buffer is being mixed; it is written just after.
       ASSERT_TRUE(WaitUntil(
           [&] { return Sounded(recording_.Left()).size() >= std::size_t{kRampFrames} * time; }));

@@ -20,26 +20,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ByteWriter.h"
+
 extern char** environ;
 
 namespace plumpsel::sound::test {
 namespace fs = std::filesystem;
 
 namespace {
-
-void PutLE(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void PutBE(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void PutVarLength(std::string& out, std::uint32_t value) {
-  std::string bytes(1, static_cast<char>(value & 0x7F));
-  while ((value >>= 7) != 0) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (value & 0x7F)));
-  out += bytes;
-}
 
 std::int16_t Tone(int frame) {
   return static_cast<std::int16_t>(
@@ -61,37 +49,19 @@ void MakeSocket(const fs::path& path) {
 
 }  // namespace
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void WriteWav(const fs::path& path, int frames, const std::function<std::int16_t(int)>& sample) {
-  const std::uint32_t data_bytes = static_cast<std::uint32_t>(frames) * 4;
-  std::string out = "RIFF";
-  PutLE(out, 36 + data_bytes, 4);
-  out += "WAVEfmt ";
-  PutLE(out, 16, 4);
-  PutLE(out, 1, 2);  // PCM
-  PutLE(out, 2, 2);  // stereo
-  PutLE(out, kRate, 4);
-  PutLE(out, kRate * 4, 4);
-  PutLE(out, 4, 2);
-  PutLE(out, 16, 2);
-  out += "data";
-  PutLE(out, data_bytes, 4);
+  std::string out = bytes::WaveHeader(2, kRate, static_cast<std::uint32_t>(frames));
   for (int frame = 0; frame < frames; ++frame) {
     const auto value = static_cast<std::uint16_t>(sample(frame));
-    PutLE(out, value, 2);
-    PutLE(out, value, 2);
+    bytes::PutLe16(out, value);
+    bytes::PutLe16(out, value);
   }
-  WriteBytes(path, out);
+  bytes::WriteFile(path, out);
 }
 
 void WriteMidi(const fs::path& path, const std::vector<Note>& notes, int program) {
@@ -102,8 +72,8 @@ void WriteMidi(const fs::path& path, const std::vector<Note>& notes, int program
   };
   std::vector<Event> events;
   for (const Note& note : notes) {
-    events.push_back({note.start_ms, {'\x90', static_cast<char>(note.key), '\x64'}});
-    events.push_back({note.start_ms + note.length_ms, {'\x80', static_cast<char>(note.key), 0}});
+    events.push_back({note.startMs, {'\x90', static_cast<char>(note.key), '\x64'}});
+    events.push_back({note.startMs + note.lengthMs, {'\x80', static_cast<char>(note.key), 0}});
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const Event& a, const Event& b) { return a.time < b.time; });
@@ -112,21 +82,14 @@ void WriteMidi(const fs::path& path, const std::vector<Note>& notes, int program
   track += std::string("\x00\xC0", 2) + static_cast<char>(program);
   int now = 0;
   for (const Event& event : events) {
-    PutVarLength(track, static_cast<std::uint32_t>(event.time - now));
+    bytes::PutVarLength(track, static_cast<std::uint32_t>(event.time - now));
     track += event.bytes;
     now = event.time;
   }
   track += std::string("\x00\xFF\x2F\x00", 4);
 
-  std::string out = "MThd";
-  PutBE(out, 6, 4);
-  PutBE(out, 0, 2);  // format 0
-  PutBE(out, 1, 2);  // one track
-  PutBE(out, 480, 2);
-  out += "MTrk";
-  PutBE(out, static_cast<std::uint32_t>(track.size()), 4);
-  out += track;
-  WriteBytes(path, out);
+  // Format 0: the one track holds everything.
+  bytes::WriteFile(path, bytes::MidiHeader(0, 1, 480) + bytes::MidiTrackChunk(track));
 }
 
 ScratchFolder::ScratchFolder() {
@@ -181,23 +144,23 @@ void WriteSoundFiles(const fs::path& folder) {
   fs::copy_file(folder / "tune.mid", folder / "TUNE.MID");
   fs::copy_file(folder / "tune.mid", folder / "tune.Midi");
 
-  WriteBytes(folder / "empty.wav", "");
-  WriteBytes(folder / "empty.mid", "");
-  WriteBytes(folder / "text.wav", "Dies ist keine Tondatei.\n");
-  WriteBytes(folder / "text.mid", "Dies ist keine Tondatei.\n");
+  bytes::WriteFile(folder / "empty.wav", "");
+  bytes::WriteFile(folder / "empty.mid", "");
+  bytes::WriteFile(folder / "text.wav", "Dies ist keine Tondatei.\n");
+  bytes::WriteFile(folder / "text.mid", "Dies ist keine Tondatei.\n");
   // Cut right after the format chunk, before the samples.
-  WriteBytes(folder / "truncated.wav", ReadBytes(folder / "good.wav").substr(0, 36));
+  bytes::WriteFile(folder / "truncated.wav", ReadBytes(folder / "good.wav").substr(0, 36));
   // Cut right after the MIDI header, before the first track.
-  WriteBytes(folder / "truncated.mid", ReadBytes(folder / "tune.mid").substr(0, 14));
+  bytes::WriteFile(folder / "truncated.mid", ReadBytes(folder / "tune.mid").substr(0, 14));
   fs::copy_file(folder / "truncated.mid", folder / "cut-midi.wav");
   const std::string tune = ReadBytes(folder / "tune.mid");
-  WriteBytes(folder / "cut-track.mid", tune.substr(0, tune.size() - 4));
+  bytes::WriteFile(folder / "cut-track.mid", tune.substr(0, tune.size() - 4));
   std::string avi = ReadBytes(folder / "good.wav");
   avi.replace(8, 4, "AVI ");
-  WriteBytes(folder / "riff-avi.wav", avi);
+  bytes::WriteFile(folder / "riff-avi.wav", avi);
   std::string odd = ReadBytes(folder / "good.wav");
   odd[20] = 99;  // a coding that no wave reader knows
-  WriteBytes(folder / "odd-coding.wav", odd);
+  bytes::WriteFile(folder / "odd-coding.wav", odd);
   for (const char* name : {"fifo.wav", "fifo.mid"}) {
     if (mkfifo((folder / name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
   }
@@ -205,9 +168,9 @@ void WriteSoundFiles(const fs::path& folder) {
   fs::create_symlink("/dev/zero", folder / "zero.wav");
   fs::create_symlink("/dev/zero", folder / "zero.mid");
   // Sparse: as large as they say, without taking the space.
-  WriteBytes(folder / "huge.wav", "RIFF");
+  bytes::WriteFile(folder / "huge.wav", "RIFF");
   fs::resize_file(folder / "huge.wav", (std::uintmax_t{64} << 20) + 1);
-  WriteBytes(folder / "huge.mid", "MThd");
+  bytes::WriteFile(folder / "huge.mid", "MThd");
   fs::resize_file(folder / "huge.mid", (std::uintmax_t{16} << 20) + 1);
   fs::copy_file(folder / "tune.mid", folder / "swapped.wav");
   fs::copy_file(folder / "good.wav", folder / "swapped.mid");
@@ -221,9 +184,9 @@ void WriteSoundFiles(const fs::path& folder) {
 }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
-  const auto give_up = std::chrono::steady_clock::now() + bound;
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
+    if (std::chrono::steady_clock::now() > giveUp) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
@@ -241,8 +204,8 @@ bool MixerAudible() {
 
 ChildResult RunChild(const std::vector<std::string>& args,
                      const std::vector<std::pair<std::string, std::string>>& environment) {
-  std::vector<std::string> argument_strings = {"/proc/self/exe", "--child"};
-  argument_strings.insert(argument_strings.end(), args.begin(), args.end());
+  std::vector<std::string> argumentStrings = {"/proc/self/exe", "--child"};
+  argumentStrings.insert(argumentStrings.end(), args.begin(), args.end());
 
   std::map<std::string, std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -251,8 +214,8 @@ ChildResult RunChild(const std::vector<std::string>& args,
     if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
   }
   for (const auto& [name, value] : environment) variables[name] = value;
-  std::vector<std::string> environment_strings;
-  for (const auto& [name, value] : variables) environment_strings.push_back(name + '=' + value);
+  std::vector<std::string> environmentStrings;
+  for (const auto& [name, value] : variables) environmentStrings.push_back(name + '=' + value);
 
   // Everything the child needs is prepared before fork: between fork and exec only plain
   // system calls are safe.
@@ -262,31 +225,31 @@ ChildResult RunChild(const std::vector<std::string>& args,
     result.push_back(nullptr);
     return result;
   };
-  std::vector<char*> argv = pointers(argument_strings);
-  std::vector<char*> envp = pointers(environment_strings);
+  std::vector<char*> argv = pointers(argumentStrings);
+  std::vector<char*> envp = pointers(environmentStrings);
 
-  const fs::path out_path = fs::current_path() / ".child-out";
-  const fs::path err_path = fs::current_path() / ".child-err";
-  const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (out_fd < 0 || err_fd < 0) throw std::runtime_error("cannot create the child's output");
+  const fs::path outPath = fs::current_path() / ".child-out";
+  const fs::path errPath = fs::current_path() / ".child-err";
+  const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (outFd < 0 || errFd < 0) throw std::runtime_error("cannot create the child's output");
 
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(out_fd, STDOUT_FILENO);
-    dup2(err_fd, STDERR_FILENO);
+    dup2(outFd, STDOUT_FILENO);
+    dup2(errFd, STDERR_FILENO);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  close(out_fd);
-  close(err_fd);
+  close(outFd);
+  close(errFd);
   ChildResult result;
   if (pid < 0) throw std::runtime_error("fork failed");
   waitpid(pid, &result.status, 0);
-  result.out = ReadBytes(out_path);
-  result.err = ReadBytes(err_path);
-  fs::remove(out_path);
-  fs::remove(err_path);
+  result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
   return result;
 }
 

@@ -21,14 +21,13 @@ void WriteWav(const std::filesystem::path& path, int frames,
 /// One note of a MIDI tune, in milliseconds.
 struct Note {
   int key;
-  int start_ms;
-  int length_ms;
+  int startMs;
+  int lengthMs;
 };
 /// Writes a format-0 MIDI file playing the notes on one instrument (a General MIDI program).
 void WriteMidi(const std::filesystem::path& path, const std::vector<Note>& notes, int program);
 
-/// Writes bytes as they are.
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+/// The whole content of a file.
 std::string ReadBytes(const std::filesystem::path& path);
 
 /// A fresh folder under the system's temporary folder, made the working folder while it lives
@@ -39,7 +38,7 @@ class ScratchFolder {
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path path_;
@@ -58,7 +57,7 @@ void WriteSoundFiles(const std::filesystem::path& folder);
 struct BrokenFile {
   const char* name;
   const char* error;
-  bool needs_permissions;  // readable anyway when the tests run as root
+  bool needsPermissions;  // readable anyway when the tests run as root
 };
 extern const std::vector<BrokenFile> kBrokenFiles;
 

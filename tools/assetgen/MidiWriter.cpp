@@ -2,28 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <stdexcept>
+
+#include "ByteWriter.h"
 
 namespace assetgen {
 namespace {
 
-void PutU16(std::string& out, unsigned v) {
-  out.push_back(static_cast<char>((v >> 8) & 0xff));
-  out.push_back(static_cast<char>(v & 0xff));
-}
-void PutU32(std::string& out, std::uint32_t v) {
-  PutU16(out, v >> 16);
-  PutU16(out, v & 0xffff);
-}
-
-// Variable-length quantity: 7 bits per byte, most significant first, high bit set on all but
-// the last byte.
-void PutVarLen(std::string& out, std::uint32_t v) {
-  std::string bytes(1, static_cast<char>(v & 0x7f));
-  while (v >>= 7) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (v & 0x7f)));
-  out += bytes;
-}
+using plumpsel::bytes::PutVarLength;
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string s;
@@ -35,7 +20,7 @@ std::string Bytes(std::initializer_list<int> values) {
 
 void MidiTrack::Name(const std::string& name) {
   std::string bytes = Bytes({0xff, 0x03});
-  PutVarLen(bytes, static_cast<std::uint32_t>(name.size()));
+  PutVarLength(bytes, static_cast<std::uint32_t>(name.size()));
   events_.push_back({0, 0, bytes + name});
 }
 
@@ -72,30 +57,22 @@ std::string MidiTrack::Encode(std::uint32_t endTick) const {
   std::string body;
   std::uint32_t now = 0;
   for (const Event& e : sorted) {
-    PutVarLen(body, e.tick - now);
+    PutVarLength(body, e.tick - now);
     body += e.bytes;
     now = e.tick;
   }
-  PutVarLen(body, endTick > now ? endTick - now : 0);
+  PutVarLength(body, endTick > now ? endTick - now : 0);
   body += Bytes({0xff, 0x2f, 0x00});
 
-  std::string out = "MTrk";
-  PutU32(out, static_cast<std::uint32_t>(body.size()));
-  return out + body;
+  return plumpsel::bytes::MidiTrackChunk(body);
 }
 
 void WriteMidiFile(const std::filesystem::path& file, const std::vector<MidiTrack>& tracks,
                    int ticksPerBeat, std::uint32_t endTick) {
-  std::string out = "MThd";
-  PutU32(out, 6);
-  PutU16(out, 1);  // format 1: simultaneous tracks
-  PutU16(out, static_cast<unsigned>(tracks.size()));
-  PutU16(out, static_cast<unsigned>(ticksPerBeat));
+  // Format 1: the tracks play at the same time.
+  std::string out = plumpsel::bytes::MidiHeader(1, static_cast<int>(tracks.size()), ticksPerBeat);
   for (const MidiTrack& track : tracks) out += track.Encode(endTick);
-
-  std::ofstream stream(file, std::ios::binary);
-  stream << out;
-  if (!stream) throw std::runtime_error("cannot write " + file.string());
+  plumpsel::bytes::WriteFile(file, out);
 }
 
 }  // namespace assetgen

@@ -69,8 +69,8 @@ std::uint32_t Ticks(double beats) {
 
 // Pitch class of a note letter, C = 0.
 int PitchClass(char letter) {
-  constexpr std::string_view letters = "C D EF G A B";
-  const auto at = letters.find(letter);
+  constexpr std::string_view kLetters = "C D EF G A B";
+  const auto at = kLetters.find(letter);
   if (at == std::string_view::npos) throw std::runtime_error("bad note letter in the tune");
   return static_cast<int>(at);
 }

@@ -40,13 +40,13 @@ void AddBellNote(std::vector<double>& out, double start, double frequency, doubl
   struct Partial {
     double ratio, gain, decayFactor;
   };
-  constexpr Partial partials[] = {
+  constexpr Partial kPartials[] = {
       {1.0, 1.0, 1.0}, {2.0, 0.32, 0.6}, {3.01, 0.12, 0.4}, {4.2, 0.05, 0.25}};
   const auto first = static_cast<std::size_t>(std::lround(start * kSampleRate));
   for (std::size_t i = first; i < out.size(); ++i) {
     const double t = static_cast<double>(i - first) / kSampleRate;
     double v = 0;
-    for (const Partial& p : partials) {
+    for (const Partial& p : kPartials) {
       const double env = p.gain * std::exp(-t / (decay * p.decayFactor));
       v += env * (std::sin(kTwoPi * frequency * p.ratio * t) +
                   0.3 * std::sin(kTwoPi * frequency * p.ratio * 1.0025 * t));
@@ -78,12 +78,12 @@ void WriteStartJingle(const std::filesystem::path& file) {
   struct Note {
     double start, frequency, decay, level;
   };
-  constexpr Note notes[] = {
+  constexpr Note kNotes[] = {
       {0.00, 523.25, 0.55, 1.00},  {0.11, 659.26, 0.50, 0.90},  {0.22, 783.99, 0.45, 0.85},
       {0.33, 1046.50, 0.42, 0.80}, {0.44, 1318.51, 0.38, 0.65}, {0.62, 261.63, 0.55, 0.55},
       {0.62, 392.00, 0.50, 0.40},  {0.62, 1046.50, 0.45, 0.45},
   };
-  for (const Note& n : notes) AddBellNote(out, n.start, n.frequency, n.decay, n.level);
+  for (const Note& n : kNotes) AddBellNote(out, n.start, n.frequency, n.decay, n.level);
 
   // Fade the tail to exact silence so the file ends without a click.
   const double length = static_cast<double>(out.size()) / kSampleRate;
@@ -94,7 +94,7 @@ void WriteStartJingle(const std::filesystem::path& file) {
 }
 
 void WriteFallingSound(const std::filesystem::path& file) {
-  constexpr double glideEnd = 0.19;  // the disc lands here
+  constexpr double kGlideEnd = 0.19;  // the disc lands here
   std::vector<double> out = Silence(0.3);
 
   // The fall: a soft tone gliding down from 1100 Hz to 330 Hz, exponentially, so each row of the
@@ -102,10 +102,10 @@ void WriteFallingSound(const std::filesystem::path& file) {
   double phase = 0;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / kSampleRate;
-    if (t >= glideEnd + 0.02) break;
-    const double frequency = 1100 * std::pow(330.0 / 1100.0, std::min(t / glideEnd, 1.0));
+    if (t >= kGlideEnd + 0.02) break;
+    const double frequency = 1100 * std::pow(330.0 / 1100.0, std::min(t / kGlideEnd, 1.0));
     phase += kTwoPi * frequency / kSampleRate;
-    const double env = Ramp(t, 0.012) * (1 - Ramp(t - (glideEnd - 0.03), 0.05)) * 0.55;
+    const double env = Ramp(t, 0.012) * (1 - Ramp(t - (kGlideEnd - 0.03), 0.05)) * 0.55;
     out[i] += env * (std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.08 * std::sin(3 * phase));
   }
 
@@ -113,7 +113,7 @@ void WriteFallingSound(const std::filesystem::path& file) {
   // for the body of a plastic disc meeting the ones below it.
   Noise noise;
   double fast = 0, fast2 = 0, slow = 0;
-  const auto landing = static_cast<std::size_t>(std::lround(glideEnd * kSampleRate));
+  const auto landing = static_cast<std::size_t>(std::lround(kGlideEnd * kSampleRate));
   for (std::size_t i = landing; i < out.size(); ++i) {
     const double t = static_cast<double>(i - landing) / kSampleRate;
     // A two-pole low-pass minus a slow one keeps the noise between roughly 150 Hz and 1.5 kHz,

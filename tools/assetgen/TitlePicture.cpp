@@ -64,10 +64,10 @@ constexpr std::array<std::string_view, kRows> kPosition = {
 class Canvas {
  public:
   Canvas(int width, int height) : width_(width), height_(height), pixels_(width * height) {}
-  int width() const { return width_; }
-  int height() const { return height_; }
-  Rgb& at(int x, int y) { return pixels_[y * width_ + x]; }
-  const Rgb& at(int x, int y) const { return pixels_[y * width_ + x]; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  Rgb& At(int x, int y) { return pixels_[y * width_ + x]; }
+  const Rgb& At(int x, int y) const { return pixels_[y * width_ + x]; }
 
   // Filled rectangle with a black outline `pen` pixels wide; (x1, y1) inclusive, (x2, y2)
   // exclusive, the way the game draws its board so the picture lines up with the board that
@@ -75,7 +75,7 @@ class Canvas {
   void Rectangle(int x1, int y1, int x2, int y2, Rgb fill, int pen) {
     for (int y = y1; y < y2; ++y)
       for (int x = x1; x < x2; ++x)
-        at(x, y) =
+        At(x, y) =
             (x < x1 + pen || y < y1 + pen || x >= x2 - pen || y >= y2 - pen) ? kEmptyColor : fill;
   }
 
@@ -95,7 +95,7 @@ class Canvas {
         bool edge = false;
         for (int d = 1; d <= pen && !edge; ++d)
           edge = !inside(x - d, y) || !inside(x + d, y) || !inside(x, y - d) || !inside(x, y + d);
-        at(x, y) = edge ? kEmptyColor : fill;
+        At(x, y) = edge ? kEmptyColor : fill;
       }
   }
 
@@ -144,7 +144,7 @@ class Coin {
  public:
   Coin(Point centre, double radius) : c_(centre), radius_(radius) { BuildMotif(); }
 
-  double radius() const { return radius_; }
+  double Radius() const { return radius_; }
 
   // How much red enamel fills the groove-bounded tops of the four discs at p, 0 to 1.
   double Enamel(Point p) const {
@@ -154,7 +154,7 @@ class Coin {
                    1 - SmoothStep(kEnamelRadius - 1.8, kEnamelRadius - 0.6, DistanceToDisc(p, i)));
     return e;
   }
-  Point centre() const { return c_; }
+  Point Centre() const { return c_; }
 
   // Height above the ground at p; 0 outside the coin.
   double Height(Point p) const {
@@ -185,9 +185,10 @@ class Coin {
   // Rim profile across t = 0 (inner foot) to 1 (outer edge): up from the field, a rounded crest,
   // then a steep fall at the edge so the coin has a visible thickness.
   static double RimHeight(double t) {
-    constexpr double crest = 0.45;
-    if (t < crest) return kFieldHeight + (kRimHeight - kFieldHeight) * SmoothStep(0, 1, t / crest);
-    const double u = (t - crest) / (1 - crest);
+    constexpr double kCrest = 0.45;
+    if (t < kCrest)
+      return kFieldHeight + (kRimHeight - kFieldHeight) * SmoothStep(0, 1, t / kCrest);
+    const double u = (t - kCrest) / (1 - kCrest);
     return kRimHeight * (1 - u * u * u);
   }
 
@@ -202,35 +203,35 @@ class Coin {
   }
 
   double BeadRing(double dx, double dy, double r) const {
-    constexpr int beads = 72;
-    constexpr double beadRadius = 3.4;
+    constexpr int kBeads = 72;
+    constexpr double kBeadRadius = 3.4;
     const double ringRadius = radius_ - 32;
-    if (std::abs(r - ringRadius) > beadRadius) return 0;
-    const double step = 2 * std::numbers::pi / beads;
+    if (std::abs(r - ringRadius) > kBeadRadius) return 0;
+    const double step = 2 * std::numbers::pi / kBeads;
     const double k = std::round(std::atan2(dy, dx) / step);
     const double bx = ringRadius * std::cos(k * step), by = ringRadius * std::sin(k * step);
-    return 2.6 * Ridge(std::hypot(dx - bx, dy - by), beadRadius);
+    return 2.6 * Ridge(std::hypot(dx - bx, dy - by), kBeadRadius);
   }
 
   // Seven five-pointed stars on an arc above the motif; each is a low pyramid with five ridges.
   double Stars(Point p) const {
-    constexpr int count = 7;
-    constexpr double outer = 13, inner = 5.6, height = 4.5;
+    constexpr int kCount = 7;
+    constexpr double kOuter = 13, kInner = 5.6, kHeight = 4.5;
     double h = 0;
-    for (int i = 0; i < count; ++i) {
-      const double a = std::numbers::pi * (-0.5 + (i - (count - 1) / 2.0) * 0.085);
+    for (int i = 0; i < kCount; ++i) {
+      const double a = std::numbers::pi * (-0.5 + (i - (kCount - 1) / 2.0) * 0.085);
       const double arc = radius_ - 66;
       const double sx = c_.x + arc * std::cos(a), sy = c_.y + arc * std::sin(a);
       const double dx = p.x - sx, dy = p.y - sy;
       const double rho = std::hypot(dx, dy);
-      if (rho >= outer) continue;
+      if (rho >= kOuter) continue;
       // Angle measured from the star's upward tip, folded into one half of one point.
       const double seg = 2 * std::numbers::pi / 5;
       double phi = std::atan2(dx, -dy);
       phi = std::fmod(phi + 2 * std::numbers::pi, seg);
       const double fold = std::abs(phi - seg / 2) / (seg / 2);  // 1 at a tip, 0 at a valley
-      const double edge = inner + (outer - inner) * fold;
-      if (rho < edge) h = std::max(h, height * (1 - rho / edge));
+      const double edge = kInner + (kOuter - kInner) * fold;
+      if (rho < edge) h = std::max(h, kHeight * (1 - rho / edge));
     }
     return h;
   }
@@ -251,8 +252,8 @@ class Coin {
   }
 
   double DistanceToDisc(Point p, int i) const {
-    constexpr double spacing = 40;
-    return std::hypot(p.x - (c_.x + (i - 1.5) * spacing), p.y - (c_.y + 78));
+    constexpr double kSpacing = 40;
+    return std::hypot(p.x - (c_.x + (i - 1.5) * kSpacing), p.y - (c_.y + 78));
   }
 
   double MotifDistance(Point p) const {
@@ -288,9 +289,9 @@ class Coin {
 
 // Shades one point of the coin as polished gold lit from the upper left.
 Rgb ShadeGold(const Coin& coin, Point p) {
-  constexpr double eps = 0.4;
-  const double hx = (coin.Height({p.x + eps, p.y}) - coin.Height({p.x - eps, p.y})) / (2 * eps);
-  const double hy = (coin.Height({p.x, p.y + eps}) - coin.Height({p.x, p.y - eps})) / (2 * eps);
+  constexpr double kEps = 0.4;
+  const double hx = (coin.Height({p.x + kEps, p.y}) - coin.Height({p.x - kEps, p.y})) / (2 * kEps);
+  const double hy = (coin.Height({p.x, p.y + kEps}) - coin.Height({p.x, p.y - kEps})) / (2 * kEps);
   double nx = -hx, ny = -hy, nz = 1;
   const double nl = std::sqrt(nx * nx + ny * ny + nz * nz);
   nx /= nl, ny /= nl, nz /= nl;
@@ -310,54 +311,57 @@ Rgb ShadeGold(const Coin& coin, Point p) {
   // from looking painted.
   const double ry = 2 * nz * ny;  // reflection of the view ray (0, 0, 1), vertical component
   const double rx = 2 * nz * nx;
-  const double sweep = 0.5 + 0.5 * ((p.x - coin.centre().x) + (p.y - coin.centre().y) * 1.3) /
-                                 (-2.3 * coin.radius());
+  const double sweep = 0.5 + 0.5 * ((p.x - coin.Centre().x) + (p.y - coin.Centre().y) * 1.3) /
+                                 (-2.3 * coin.Radius());
   const double env = Clamp01(0.55 - 0.9 * ry - 0.35 * rx + 0.25 * (sweep - 0.5));
 
-  constexpr Rgb deep{120, 78, 18}, mid{232, 180, 62}, light{255, 240, 165}, white{255, 250, 230};
-  Rgb base = env < 0.5 ? Mix(deep, mid, env / 0.5) : Mix(mid, light, (env - 0.5) / 0.5);
+  constexpr Rgb kDeep{120, 78, 18}, kMid{232, 180, 62}, kLight{255, 240, 165},
+      kWhite{255, 250, 230};
+  Rgb base = env < 0.5 ? Mix(kDeep, kMid, env / 0.5) : Mix(kMid, kLight, (env - 0.5) / 0.5);
   base = Scale(base, 0.55 + 0.5 * diffuse);
   // The four discs carry red enamel, the colour of the side that moves first; the glaze keeps
   // the metal's shading and its highlight.
-  constexpr Rgb enamel{200, 24, 16};
-  base = Mix(base, Scale(enamel, 0.45 + 0.65 * diffuse), 0.85 * coin.Enamel(p));
-  return Add(base, Scale(white, 0.85 * specular));
+  constexpr Rgb kEnamel{200, 24, 16};
+  base = Mix(base, Scale(kEnamel, 0.45 + 0.65 * diffuse), 0.85 * coin.Enamel(p));
+  return Add(base, Scale(kWhite, 0.85 * specular));
 }
 
 // Blends the coin and its soft shadow over the board. Each pixel takes 4 x 4 samples, so the
 // edges of the coin and of its relief are smooth. The coin is described in pixels of the 1x
 // picture; a canvas `scale` times as large samples the same coin more finely.
 void DrawCoin(Canvas& canvas, const Coin& coin, double scale) {
-  constexpr int n = 4;
-  constexpr double fieldAlpha = 0.74, reliefAlpha = 0.95;
-  constexpr double shadowAlpha = 0.45, shadowBlur = 16;
-  constexpr Point shadowOffset{9, 12};
-  const Point c = coin.centre();
-  const double R = coin.radius();
+  constexpr int kSamples = 4;
+  constexpr double kFieldAlpha = 0.74, kReliefAlpha = 0.95;
+  constexpr double kShadowAlpha = 0.45, kShadowBlur = 16;
+  constexpr Point kShadowOffset{9, 12};
+  const Point c = coin.Centre();
+  const double radius = coin.Radius();
 
-  for (int y = 0; y < canvas.height(); ++y)
-    for (int x = 0; x < canvas.width(); ++x) {
-      Rgb& px = canvas.at(x, y);
-      const double sd = std::hypot((x + 0.5) / scale - c.x - shadowOffset.x,
-                                   (y + 0.5) / scale - c.y - shadowOffset.y);
-      const double shadow = shadowAlpha * (1 - SmoothStep(R - shadowBlur, R + shadowBlur, sd));
+  for (int y = 0; y < canvas.Height(); ++y)
+    for (int x = 0; x < canvas.Width(); ++x) {
+      Rgb& px = canvas.At(x, y);
+      const double sd = std::hypot((x + 0.5) / scale - c.x - kShadowOffset.x,
+                                   (y + 0.5) / scale - c.y - kShadowOffset.y);
+      const double shadow =
+          kShadowAlpha * (1 - SmoothStep(radius - kShadowBlur, radius + kShadowBlur, sd));
       px = Scale(px, 1 - shadow);
 
-      if (std::hypot((x + 0.5) / scale - c.x, (y + 0.5) / scale - c.y) > R + 1) continue;
+      if (std::hypot((x + 0.5) / scale - c.x, (y + 0.5) / scale - c.y) > radius + 1) continue;
       // The relief is more opaque than the field, so the board shows through the coin's face
       // while the rim, the stars and the "7x7" stay crisp.
       Rgb sum;
       double alpha = 0;
-      for (int sy = 0; sy < n; ++sy)
-        for (int sx = 0; sx < n; ++sx) {
-          const Point p{(x + (sx + 0.5) / n) / scale, (y + (sy + 0.5) / n) / scale};
-          if (std::hypot(p.x - c.x, p.y - c.y) >= R) continue;
-          const double a = fieldAlpha + (reliefAlpha - fieldAlpha) * Clamp01(coin.Height(p) / 6);
+      for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const Point p{(x + (sx + 0.5) / kSamples) / scale, (y + (sy + 0.5) / kSamples) / scale};
+          if (std::hypot(p.x - c.x, p.y - c.y) >= radius) continue;
+          const double a = kFieldAlpha + (kReliefAlpha - kFieldAlpha) * Clamp01(coin.Height(p) / 6);
           sum = Add(sum, Scale(ShadeGold(coin, p), a));
           alpha += a;
         }
       if (alpha == 0) continue;
-      px = Add(Scale(px, 1 - alpha / (n * n)), Scale(sum, 1.0 / (n * n)));
+      px = Add(Scale(px, 1 - alpha / (kSamples * kSamples)),
+               Scale(sum, 1.0 / (kSamples * kSamples)));
     }
 }
 
@@ -369,14 +373,14 @@ void WriteJpeg(const std::filesystem::path& file, const Canvas& canvas, int scal
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
   if (!out) throw std::runtime_error("cannot write " + file.string());
 
-  std::vector<JSAMPLE> row(canvas.width() * 3);
+  std::vector<JSAMPLE> row(canvas.Width() * 3);
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr jerr{};
   cinfo.err = jpeg_std_error(&jerr);
   jpeg_create_compress(&cinfo);
   jpeg_stdio_dest(&cinfo, out.get());
-  cinfo.image_width = canvas.width();
-  cinfo.image_height = canvas.height();
+  cinfo.image_width = canvas.Width();
+  cinfo.image_height = canvas.Height();
   cinfo.input_components = 3;
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
@@ -393,8 +397,8 @@ void WriteJpeg(const std::filesystem::path& file, const Canvas& canvas, int scal
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     const int y = static_cast<int>(cinfo.next_scanline);
-    for (int x = 0; x < canvas.width(); ++x) {
-      const Rgb& p = canvas.at(x, y);
+    for (int x = 0; x < canvas.Width(); ++x) {
+      const Rgb& p = canvas.At(x, y);
       row[3 * x] = static_cast<JSAMPLE>(std::lround(std::clamp(p.r, 0.0, 255.0)));
       row[3 * x + 1] = static_cast<JSAMPLE>(std::lround(std::clamp(p.g, 0.0, 255.0)));
       row[3 * x + 2] = static_cast<JSAMPLE>(std::lround(std::clamp(p.b, 0.0, 255.0)));

@@ -7,19 +7,20 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "LittleEndian.h"
+#include "ByteWriter.h"
 #include "RingIcon.h"
 
 namespace assetgen {
 namespace {
 
-using plumpsel::ui::ring_icon::Index;
-using plumpsel::ui::ring_icon::kClear;
+using plumpsel::bytes::PutLe16;
+using plumpsel::bytes::PutLe32;
+using plumpsel::ring_icon::Index;
+using plumpsel::ring_icon::kClear;
 
 // One colour table for every 16-colour image. Entry 0 is the transparent outside of the disc in
 // the PNG files (the ICO marks it through its mask instead); the three colours the icon uses
@@ -38,7 +39,7 @@ void SavePng(const QImage& image, const std::filesystem::path& file) {
 }
 
 void WriteIndexedPng(int size, const std::filesystem::path& file) {
-  const std::vector<std::uint8_t> pixels = plumpsel::ui::ring_icon::Pixels(size);
+  const std::vector<std::uint8_t> pixels = plumpsel::ring_icon::Pixels(size);
   QImage image(size, size, QImage::Format_Indexed8);
   image.setColorTable(QList<QRgb>(kPalette.begin(), kPalette.end()));
   for (int y = 0; y < size; ++y) std::copy_n(&pixels[y * size], size, image.scanLine(y));
@@ -48,7 +49,7 @@ void WriteIndexedPng(int size, const std::filesystem::path& file) {
 // The large sizes for the desktop theme get smooth edges from 8 x 8 samples per pixel; their
 // black lines are wider so they stay visible when the icon is shown large.
 void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
-  constexpr int n = 8;
+  constexpr int kSamples = 8;
   QImage image(size, size, QImage::Format_ARGB32);
   const double c = size / 2.0;
   for (int y = 0; y < size; ++y) {
@@ -56,10 +57,10 @@ void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
     for (int x = 0; x < size; ++x) {
       double r = 0, g = 0, b = 0;
       int covered = 0;
-      for (int sy = 0; sy < n; ++sy)
-        for (int sx = 0; sx < n; ++sx) {
-          const double d = std::hypot(x + (sx + 0.5) / n - c, y + (sy + 0.5) / n - c);
-          const Index index = plumpsel::ui::ring_icon::RingAt(d, c, line);
+      for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const double d = std::hypot(x + (sx + 0.5) / kSamples - c, y + (sy + 0.5) / kSamples - c);
+          const Index index = plumpsel::ring_icon::RingAt(d, c, line);
           if (index == kClear) continue;
           r += qRed(kPalette[index]);
           g += qGreen(kPalette[index]);
@@ -73,7 +74,7 @@ void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
       row[x] = qRgba(static_cast<int>(std::lround(r / covered)),
                      static_cast<int>(std::lround(g / covered)),
                      static_cast<int>(std::lround(b / covered)),
-                     static_cast<int>(std::lround(255.0 * covered / (n * n))));
+                     static_cast<int>(std::lround(255.0 * covered / (kSamples * kSamples))));
     }
   }
   SavePng(image, file);
@@ -82,21 +83,21 @@ void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
 // One ICO image in the classic form: a BMP header with doubled height, the 16-colour table, the
 // 4-bit colour rows and the 1-bit transparency mask, both bottom-up, rows padded to 4 bytes.
 std::string IcoImage(int size) {
-  const std::vector<std::uint8_t> pixels = plumpsel::ui::ring_icon::Pixels(size);
+  const std::vector<std::uint8_t> pixels = plumpsel::ring_icon::Pixels(size);
   const int colourRow = ((size * 4 + 31) / 32) * 4;
   const int maskRow = ((size + 31) / 32) * 4;
   std::string out;
-  PutU32(out, 40);
-  PutU32(out, size);
-  PutU32(out, 2 * size);
-  PutU16(out, 1);
-  PutU16(out, 4);
-  PutU32(out, 0);
-  PutU32(out, (colourRow + maskRow) * size);
-  PutU32(out, 0);
-  PutU32(out, 0);
-  PutU32(out, 16);
-  PutU32(out, 0);
+  PutLe32(out, 40);
+  PutLe32(out, size);
+  PutLe32(out, 2 * size);
+  PutLe16(out, 1);
+  PutLe16(out, 4);
+  PutLe32(out, 0);
+  PutLe32(out, (colourRow + maskRow) * size);
+  PutLe32(out, 0);
+  PutLe32(out, 0);
+  PutLe32(out, 16);
+  PutLe32(out, 0);
   for (QRgb colour : kPalette) {
     out.push_back(static_cast<char>(qBlue(colour)));
     out.push_back(static_cast<char>(qGreen(colour)));
@@ -122,9 +123,9 @@ std::string IcoImage(int size) {
 void WriteIco(const std::filesystem::path& file) {
   const std::array<int, 2> sizes = {32, 16};
   std::string header, images;
-  PutU16(header, 0);
-  PutU16(header, 1);  // icon, not cursor
-  PutU16(header, sizes.size());
+  PutLe16(header, 0);
+  PutLe16(header, 1);  // icon, not cursor
+  PutLe16(header, sizes.size());
   const std::uint32_t firstOffset = 6 + 16 * sizes.size();
   for (int size : sizes) {
     const std::string image = IcoImage(size);
@@ -132,15 +133,13 @@ void WriteIco(const std::filesystem::path& file) {
     header.push_back(static_cast<char>(size));
     header.push_back(16);  // colours in the table
     header.push_back(0);
-    PutU16(header, 1);  // planes
-    PutU16(header, 4);  // bits per pixel
-    PutU32(header, image.size());
-    PutU32(header, firstOffset + images.size());
+    PutLe16(header, 1);  // planes
+    PutLe16(header, 4);  // bits per pixel
+    PutLe32(header, image.size());
+    PutLe32(header, firstOffset + images.size());
     images += image;
   }
-  std::ofstream out(file, std::ios::binary);
-  out << header << images;
-  if (!out) throw std::runtime_error("cannot write " + file.string());
+  plumpsel::bytes::WriteFile(file, header + images);
 }
 
 }  // namespace

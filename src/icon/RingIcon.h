@@ -1,7 +1,7 @@
 // The game's icon: four discs stacked from the largest down, yellow, red, yellow, red, each
 // outlined in black. Drawn from this one description by the window (its title bar icon) and by
 // the asset generator (the icon files installed for the desktop), so the two cannot drift apart.
-// Plain C++, so that the generator can build it without the windows.
+// Plain C++, a library of its own, so that the generator can build it without the windows.
 #pragma once
 
 #include <array>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace plumpsel::ui::ring_icon {
+namespace plumpsel::ring_icon {
 
 /// Palette positions of the icon's colours; kClear is the transparent outside of the discs.
 enum Index : std::uint8_t { kClear = 0, kBlack = 1, kRed = 2, kYellow = 3 };
@@ -30,4 +30,4 @@ Index RingAt(double d, double radius, double line);
 /// uncovered neighbour. No smoothing, so the outlines stay 1 pixel wide and closed even at 16.
 std::vector<std::uint8_t> Pixels(int size);
 
-}  // namespace plumpsel::ui::ring_icon
+}  // namespace plumpsel::ring_icon

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace plumpsel::ui::ring_icon {
+namespace plumpsel::ring_icon {
 
 double DiscRadius(std::size_t disc, double radius) {
   return radius * static_cast<double>(kDiscColours.size() - disc) / kDiscColours.size();
@@ -38,4 +38,4 @@ std::vector<std::uint8_t> Pixels(int size) {
   return pixels;
 }
 
-}  // namespace plumpsel::ui::ring_icon
+}  // namespace plumpsel::ring_icon

@@ -1,0 +1,13 @@
+// What the tests may see and change of the shared audio output; production code never needs it.
+#pragma once
+
+namespace plumpsel::sound::detail {
+
+/// Whether the output rests now (RestIfSilent): nothing in the process wakes for it.
+bool OutputResting();
+
+/// The driver tried after the default one has failed; "dummy" unless a test wants to see the
+/// case where that fails as well.
+void SetFallbackDriver(const char* driver);
+
+}  // namespace plumpsel::sound::detail
