@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <cstdio>
 
-#include "AudioSystem.h"
+#include "AudioSystem_p.h"
 #include "MediaPlayer.h"
 #include "Settle.h"
 #include "UiTest.h"
