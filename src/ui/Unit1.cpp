@@ -15,6 +15,8 @@
 
 #include "Platform.h"
 #include "RingIcon.h"
+#include "ScopeExit.h"
+#include "Unit1_p.h"
 #include "Unit2.h"
 
 namespace plumpsel::ui {
@@ -100,41 +102,33 @@ void SetDisabledCaption(QCheckBox* box, const QColor& back) {
   box->setPalette(palette);
 }
 
+// While a move or a wipe runs the ratings log is not repainted: with a long log, repainting the
+// lines a computer move has just written holds the first row of the fall for as long as the X
+// server takes to show them; they show once the disc has landed. Also released while an
+// end-of-game message waits for the user.
+void HoldLogRepaints(bool hold) {
+  if (Form2 != nullptr) Form2->Memo1->setUpdatesEnabled(!hold);
+}
+
 }  // namespace
 
-// Marks a move or a wipe as running for as long as it lives. Meanwhile the ratings log is not
-// repainted: with a long log, repainting the lines a computer move has just written holds the
-// first row of the fall for as long as the X server takes to show them; they show once the disc
-// has landed.
-class TForm1::ActionScope {
- public:
-  ActionScope(TForm1& form, Action kind) : form_(form), kind_(kind) {
-    if (++form_.actionDepth_ == 1) HoldLogRepaints(true);
-    if (form_.onAction) form_.onAction(kind_, true);
-  }
-  ~ActionScope() {
-    if (--form_.actionDepth_ == 0) HoldLogRepaints(false);
-    if (form_.onAction) form_.onAction(kind_, false);
-    // Also after an action that failed: the user asked for a new game, and the failure is
-    // reported on its own. Posted, so it runs before the loop's next idle call can start a
-    // computer move, and outside whatever handler is unwinding now.
-    if (form_.actionDepth_ == 0 && form_.newGamePending_) {
-      QMetaObject::invokeMethod(
-          &form_, [form = &form_] { RunHandler([form] { form->RunPendingNewGame(); }); },
-          Qt::QueuedConnection);
-    }
-  }
-  /// Also released while an end-of-game message waits for the user.
-  static void HoldLogRepaints(bool hold) {
-    if (Form2 != nullptr) Form2->Memo1->setUpdatesEnabled(!hold);
-  }
-  ActionScope(const ActionScope&) = delete;
-  ActionScope& operator=(const ActionScope&) = delete;
+auto TForm1::StartAction(Action kind) {
+  if (++actionDepth_ == 1) HoldLogRepaints(true);
+  emit actionStarted(kind);
+  return ScopeExit([this, kind] { EndAction(kind); });
+}
 
- private:
-  TForm1& form_;
-  Action kind_;
-};
+void TForm1::EndAction(Action kind) {
+  if (--actionDepth_ == 0) HoldLogRepaints(false);
+  emit actionEnded(kind);
+  // Also after an action that failed: the user asked for a new game, and the failure is
+  // reported on its own. Posted, so it runs before the loop's next idle call can start a
+  // computer move, and outside whatever handler is unwinding now.
+  if (actionDepth_ == 0 && newGamePending_) {
+    QMetaObject::invokeMethod(
+        this, [this] { RunHandler([this] { RunPendingNewGame(); }); }, Qt::QueuedConnection);
+  }
+}
 
 TForm1::TForm1(const QString& startSound, const QByteArray& titleJpeg, RandomSource random)
     : game_(*this, std::move(random)) {
@@ -160,8 +154,6 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   Panel1 = MakePanel(this, 1);
   Image1 = new BoardImage(Panel1);
   Image1->SetTitlePicture(DecodeJpeg(titleJpeg));
-  Image1->onMouseMove = [this](int x, int y) { Image1MouseMove(x, y); };
-  Image1->onClick = [this] { RunHandler([this] { Image1Click(); }); };
 
   Panel2 = MakePanel(this, 2);
   SetBackground(Panel2, ToQColor(kRed));
@@ -199,17 +191,15 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   setTabOrder(MP2->PlayButton(), cbxMusik);
   btnEnde->setFocus();
 
-  const auto handle = [this](QAbstractButton* button, void (TForm1::*handler)()) {
-    connect(button, &QAbstractButton::clicked, this,
-            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-  };
-  handle(btnEnde, &TForm1::btnEndeClick);
-  handle(btnAutomatik, &TForm1::btnAutomatikClick);
-  handle(btnNeu, &TForm1::btnNeuClick);
-  handle(Button1, &TForm1::Button1Click);
-  handle(cbxMusik, &TForm1::cbxMusikClick);
-  handle(box1, &TForm1::box1Click);
-  handle(box2, &TForm1::box2Click);
+  connect(Image1, &BoardImage::mouseMoved, this, &TForm1::Image1MouseMove);
+  ConnectHandled(Image1, &BoardImage::clicked, this, &TForm1::Image1Click);
+  ConnectHandled(btnEnde, &QPushButton::clicked, this, &TForm1::btnEndeClick);
+  ConnectHandled(btnAutomatik, &QPushButton::clicked, this, &TForm1::btnAutomatikClick);
+  ConnectHandled(btnNeu, &QPushButton::clicked, this, &TForm1::btnNeuClick);
+  ConnectHandled(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  ConnectHandled(cbxMusik, &QCheckBox::clicked, this, &TForm1::cbxMusikClick);
+  ConnectHandled(box1, &QCheckBox::clicked, this, &TForm1::box1Click);
+  ConnectHandled(box2, &QCheckBox::clicked, this, &TForm1::box2Click);
 
   // Only named here: opening it would load the sound libraries before the window is up. The
   // first idle call opens and plays it.
@@ -286,7 +276,7 @@ void TForm1::btnNeuClick() {
     return;
   }
   newGamePending_ = false;
-  ActionScope action(*this, Action::Wipe);
+  const auto action = StartAction(Action::Wipe);
   if (!game_.GameStarted) {
     DrawBoard();
     box1->setEnabled(true);
@@ -313,7 +303,7 @@ void TForm1::RunPendingNewGame() {
 
 void TForm1::btnAutomatikClick() {
   if (MoveOrWipeRunning() || newGamePending_) return;
-  ActionScope action(*this, Action::Computer);
+  const auto action = StartAction(Action::Computer);
   game_.ComputerTurn();
 }
 
@@ -334,12 +324,8 @@ void TForm1::Image1Click() {
   const int column = game_.MouseX / cellWidth + 1;
   if (column < 1 || column > game_.Cols) return;
 
-  ActionScope action(*this, Action::Move);
-  struct BusyScope {
-    Game& game;
-    explicit BusyScope(Game& g) : game(g) { game.Busy = true; }
-    ~BusyScope() { game.Busy = false; }
-  } busy(game_);
+  const auto action = StartAction(Action::Move);
+  const auto busy = ScopedValue(game_.Busy, true);
   game_.DropDisc(column);
 }
 
@@ -378,15 +364,13 @@ void TForm1::MyIdleHandler() {
     return;
   }
   if (IdleBusy || idleMovesSuspended_) return;
-  IdleBusy = true;
+  const auto busy = ScopedValue(IdleBusy, true);
   try {
     ComputerMove();
   } catch (...) {
-    IdleBusy = false;
     idleMovesSuspended_ = true;
     throw;
   }
-  IdleBusy = false;
 }
 
 void TForm1::ComputerMove() {
@@ -394,7 +378,7 @@ void TForm1::ComputerMove() {
   if (!SideToMoveIsComputer()) return;
   // A new game that waits for the end of a running action comes first.
   if (MoveOrWipeRunning() || newGamePending_) return;
-  ActionScope action(*this, Action::ComputerMove);
+  const auto action = StartAction(Action::ComputerMove);
   BusyCursor cursor;
   ProcessPendingEvents();
   Pause(kComputerMovePauseMs);
@@ -450,9 +434,9 @@ void TForm1::Pause(int milliseconds) {
 }
 
 void TForm1::ShowMessage(const std::string& text) {
-  ActionScope::HoldLogRepaints(false);
+  HoldLogRepaints(false);
   ShowMessageBox(QString::fromUtf8(text), this);
-  if (MoveOrWipeRunning()) ActionScope::HoldLogRepaints(true);
+  if (MoveOrWipeRunning()) HoldLogRepaints(true);
 }
 
 bool TForm1::ComputerButtonEnabled() const {

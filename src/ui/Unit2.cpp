@@ -47,8 +47,8 @@ TForm2::TForm2() {
   setTabOrder(Button1, Memo1);
   btnLoe->setFocus();
 
-  connect(btnLoe, &QPushButton::clicked, this, [this] { RunHandler([this] { btnLoeClick(); }); });
-  connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
+  ConnectHandled(btnLoe, &QPushButton::clicked, this, &TForm2::btnLoeClick);
+  ConnectHandled(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 
   move(629, 164);
   resize(475, 574);

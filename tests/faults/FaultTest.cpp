@@ -75,7 +75,7 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 Seen Look(const TForm1& f) {
-  return {f.State().Board, f.State().Player, f.Panel2->palette().color(QPalette::Window)};
+  return {State(f).Board, State(f).Player, f.Panel2->palette().color(QPalette::Window)};
 }
 
 // Both windows, built with the given start sound folder and title picture, shown and at rest.
@@ -140,22 +140,26 @@ void FaultTest::soundFile_data() {
       {"Start.wav", Damage::Truncated, "truncated", ""},
       {"Start.wav", Damage::Unreadable, "mode 000", ""},
       {"Start.wav", Damage::Folder, "a folder", ""},
-      {"Fallen.WAV", Damage::Missing, "missing", "Die Tondatei „Fallen.WAV“ lässt sich nicht öffnen."},
+      {"Fallen.WAV", Damage::Missing, "missing",
+       "Die Tondatei „Fallen.WAV“ lässt sich nicht öffnen."},
       {"Fallen.WAV", Damage::Empty, "empty",
        "Die Tondatei „Fallen.WAV“ ist leer oder lässt sich nicht lesen."},
-      {"Fallen.WAV", Damage::Text, "text", "Die Tondatei „Fallen.WAV“ hat kein bekanntes Tonformat."},
+      {"Fallen.WAV", Damage::Text, "text",
+       "Die Tondatei „Fallen.WAV“ hat kein bekanntes Tonformat."},
       {"Fallen.WAV", Damage::Truncated, "truncated", ""},
       {"Fallen.WAV", Damage::Unreadable, "mode 000",
        "Die Tondatei „Fallen.WAV“ lässt sich nicht öffnen."},
       {"Fallen.WAV", Damage::Folder, "a folder",
        "Die Tondatei „Fallen.WAV“ ist keine gewöhnliche Datei."},
-      {"Start.mid", Damage::Missing, "missing", "Die Tondatei „Start.mid“ lässt sich nicht öffnen."},
+      {"Start.mid", Damage::Missing, "missing",
+       "Die Tondatei „Start.mid“ lässt sich nicht öffnen."},
       {"Start.mid", Damage::Empty, "empty", "Unbekannter Fehlercode."},
       {"Start.mid", Damage::Text, "text", "Unbekannter Fehlercode."},
       {"Start.mid", Damage::Truncated, "truncated", ""},
       {"Start.mid", Damage::Unreadable, "mode 000",
        "Die Tondatei „Start.mid“ lässt sich nicht öffnen."},
-      {"Start.mid", Damage::Folder, "a folder", "Die Tondatei „Start.mid“ ist keine gewöhnliche Datei."},
+      {"Start.mid", Damage::Folder, "a folder",
+       "Die Tondatei „Start.mid“ ist keine gewöhnliche Datei."},
   };
   for (const auto& row : table) {
     QTest::addRow("%s %s", row.file, row.name)
@@ -186,15 +190,15 @@ void FaultTest::soundFile() {
     QCOMPARE(boxes.boxes.back().icon, QMessageBox::Critical);
     QCOMPARE(boxes.boxes.back().title, QStringLiteral("Plumpsel"));
     QVERIFY(Look(f) == before);
-    QVERIFY(!f.State().Busy && !f.MoveOrWipeRunning());
+    QVERIFY(!State(f).Busy && !MoveOrWipeRunning(f));
     // The file back in place, the next click makes the move.
     QVERIFY(Repair(folder, file));
     seen = boxes.boxes.size();
     ClickHole(f, 4);
   }
   QCOMPARE(Texts(boxes, seen), QStringList{});
-  QCOMPARE(f.State().GetCell(4, 7), 1);
-  QCOMPARE(f.State().Player, -1);
+  QCOMPARE(State(f).GetCell(4, 7), 1);
+  QCOMPARE(State(f).Player, -1);
   // "Musik" both ways: without its file each click is reported, and the box keeps its state.
   const QString music = file == "Start.mid" && !message.isEmpty() ? kNoDevice : QString();
   for (const bool checked : {true, false}) {
@@ -206,7 +210,7 @@ void FaultTest::soundFile() {
   // The game goes on: the computer answers for player 2.
   seen = boxes.boxes.size();
   Click(f, f.btnAutomatik);
-  QCOMPARE(Discs(f.State()), 2);
+  QCOMPARE(Discs(State(f)), 2);
   QCOMPARE(Texts(boxes, seen), QStringList{});
 }
 
@@ -227,8 +231,8 @@ void FaultTest::PlaySilently(bool fallbackWorks) {
   Click(f, f.cbxMusik);
   for (int col : {1, 2, 1}) ClickHole(f, col);
   Click(f, f.btnAutomatik);
-  QCOMPARE(Discs(f.State()), 4);
-  QCOMPARE(f.State().Player, 1);
+  QCOMPARE(Discs(State(f)), 4);
+  QCOMPARE(State(f).Player, 1);
   Click(f, f.cbxMusik);
   QVERIFY(!f.cbxMusik->isChecked());
   QCOMPARE(Texts(boxes), QStringList{});
@@ -273,11 +277,11 @@ void FaultTest::titlePicture() {
   QVERIFY(f.isVisible());
   QVERIFY(!f.Image1->HasBitmap());
   ClickHole(f, 3);  // the title takes no clicks, whatever is left of it
-  QCOMPARE(Discs(f.State()), 0);
+  QCOMPARE(Discs(State(f)), 0);
   Click(f, f.btnNeu);
   QVERIFY(f.Image1->HasBitmap());
   ClickHole(f, 3);
-  QCOMPARE(f.State().GetCell(3, 7), 1);
+  QCOMPARE(State(f).GetCell(3, 7), 1);
   QCOMPARE(Texts(boxes), QStringList{});
 }
 
@@ -305,7 +309,7 @@ void FaultTest::shrunkToNothing() {
   // Clicks where the board was, and the buttons that draw on it, on a board of no size.
   ClickHole(f, 4);
   if (gameUnderWay) Click(f, f.btnAutomatik);
-  const int discs = Discs(f.State());
+  const int discs = Discs(State(f));
   QCOMPARE(discs, gameUnderWay ? 4 : 0);
   f.resize(size);
   Settle(f);
@@ -323,13 +327,13 @@ void FaultTest::shrunkToNothing() {
       const std::optional<Rgb> pixel =
           f.Image1->Picture().Pixel((col - 1) * 73 + 36, (row - 1) * 75 + 37);
       QVERIFY(pixel.has_value());
-      QVERIFY(*pixel == f.State().ColorOf(f.State().GetCell(col, row)));
+      QVERIFY(*pixel == State(f).ColorOf(State(f).GetCell(col, row)));
     }
   }
-  const int player = f.State().Player;
+  const int player = State(f).Player;
   ClickHole(f, 7);
-  QCOMPARE(f.State().GetCell(7, 7), player);
-  QCOMPARE(Discs(f.State()), discs + 1);
+  QCOMPARE(State(f).GetCell(7, 7), player);
+  QCOMPARE(Discs(State(f)), discs + 1);
 }
 
 // The child's side of closeWhileMusicPlays: the real windows and loop, the music switched on,
@@ -379,7 +383,6 @@ void FaultTest::closeWhileMusicPlays() {
 }
 
 int main(int argc, char** argv) {
-  qputenv("QT_NO_GLIB", "1");
   Application app(argc, argv, QStringLiteral("Plumpsel"));
   if (argc > 1 && QByteArray(argv[1]) == "--close-with-music") return CloseWithMusic();
   FaultTest test;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Platform.h"
-#include "Unit1.h"
+#include "Unit1_p.h"
 
 namespace plumpsel::ui::test {
 
@@ -48,7 +48,7 @@ inline bool Settle(const TForm1& form, int timeoutMs = 120000) {
         if (settled) return;
         const std::uint64_t delivered = events.count - seen;
         seen = events.count;
-        if (form.MoveOrWipeRunning() || QApplication::activeModalWidget() != nullptr) return;
+        if (MoveOrWipeRunning(form) || QApplication::activeModalWidget() != nullptr) return;
         quiet = delivered <= 1 ? quiet + 1 : 0;
         if (quiet >= 2) {
           settled = true;

@@ -49,7 +49,8 @@ class StormForm : public TForm1 {
  public:
   StormForm(const QString& startSound, const QByteArray& title, RandomSource random)
       : TForm1(startSound, title, std::move(random)) {
-    onAction = [this](Action kind, bool begins) { OnAction(kind, begins); };
+    connect(this, &TForm1::actionStarted, this, [this](Action kind) { OnAction(kind, true); });
+    connect(this, &TForm1::actionEnded, this, [this](Action kind) { OnAction(kind, false); });
     for (QCheckBox* box : {box1, box2}) {
       // Connected after the window's own handler, so this runs once the handler has run.
       connect(box, &QCheckBox::clicked, this, [this] {
@@ -63,7 +64,7 @@ class StormForm : public TForm1 {
   int accepted = 0;              // moves accepted since the last finished wipe
   long totalAccepted = 0;
   long gamesEnded = 0;
-  int depth = 0;  // actions running, as told by onAction
+  int depth = 0;  // actions running, as told by actionStarted and actionEnded
   bool expectedComputer = false;
   // "Neues Spiel" pressed while an action ran and not yet followed by its wipe.
   bool newGameOwed = false;
@@ -87,13 +88,13 @@ class StormForm : public TForm1 {
     TForm1::Pause(milliseconds);
   }
   void ProcessPendingEvents() override {
-    const auto board = State().Board;
-    const int player = State().Player;
+    const auto board = State(*this).Board;
+    const int player = State(*this).Player;
     ++dispatching_;
     if (inject) inject();
     TForm1::ProcessPendingEvents();
     --dispatching_;
-    if (State().Board != board || State().Player != player)
+    if (State(*this).Board != board || State(*this).Player != player)
       Violation("input handled inside a running action changed the board or Player");
   }
   bool ComputerButtonEnabled() const override {
@@ -110,7 +111,7 @@ class StormForm : public TForm1 {
     return enabled;
   }
   void ShowMessage(const std::string& text) override {
-    const Game& g = State();
+    const Game& g = State(*this);
     const std::string expected =
         g.BoardFull() ? "Unentschieden"
         : g.HasFour() ? "Spieler " + std::to_string(g.Player == -1 ? 2 : 1) + " hat gewonnen"
@@ -143,14 +144,14 @@ class StormForm : public TForm1 {
                                                       : "a computer move"));
       }
       ++depth;
-      if (kind == Action::Wipe && !State().GameStarted) expectedComputer = true;
+      if (kind == Action::Wipe && !State(*this).GameStarted) expectedComputer = true;
       return;
     }
     --depth;
     if (kind == Action::Wipe) {
       accepted = 0;
       expectedComputer = !(box1->isChecked() && box2->isChecked());
-      if (Discs(State()) != 0) Violation("discs left on the board after the wipe");
+      if (Discs(State(*this)) != 0) Violation("discs left on the board after the wipe");
     }
     if ((kind == Action::Computer || kind == Action::ComputerMove) && inTurn_) {
       expectedComputer = found_;
@@ -448,7 +449,7 @@ class Storm {
 
   void Check() {
     StormForm& f = *form_;
-    const Game& g = f.State();
+    const Game& g = State(f);
     for (int col = 1; col <= g.Cols; ++col) {
       // From the top: empty cells, then discs down to the bottom row.
       int row = 1;
@@ -473,9 +474,9 @@ class Storm {
       f.Violation(QString("Computer is %1, expected %2")
                       .arg(f.btnAutomatik->isEnabled() ? "enabled" : "disabled",
                            f.expectedComputer ? "enabled" : "disabled"));
-    if (g.Busy || f.MoveOrWipeRunning() || f.depth != 0)
+    if (g.Busy || MoveOrWipeRunning(f) || f.depth != 0)
       f.Violation("an action is still marked as running at rest");
-    if (f.newGameOwed || f.NewGamePending())
+    if (f.newGameOwed || NewGamePending(f))
       f.Violation("Neues Spiel pressed during an action has not run at rest");
     if (!g.GameStarted && (f.Image1->HasBitmap() || Discs(g) != 0))
       f.Violation("the board left the title picture before the first game");

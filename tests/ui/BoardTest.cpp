@@ -199,7 +199,7 @@ void BoardTest::drawnBoardAtOddSizes() {
     form.Image1MouseMove(p.x(), p.y());
     form.Image1Click();
   }
-  QVERIFY(Discs(form.State()) <= 3);
+  QVERIFY(Discs(State(form)) <= 3);
 }
 
 void BoardTest::resizeBeforeFirstGameKeepsTitle() {

@@ -238,7 +238,7 @@ void HiDpiTest::clicksMapToTheSameColumns() {
   Program<> program;
   TForm1& form = *program.form1;
   form.btnNeuClick();
-  Game& game = form.State();
+  Game& game = State(form);
   for (int col = 1; col <= 7; ++col) {
     const double left = (col - 1) * 73 + 3, right = col * 73 - 4;
     for (const double x : {left + 0.5, (left + right) / 2, right + 0.75}) {
@@ -306,9 +306,10 @@ void HiDpiTest::titlePictureIsSharp() {
   TForm1& form = *program.form1;
   QCOMPARE(form.Image1->TitlePicture().size(), QSize(513, 528));
   QImage shown;
-  form.Image1->onPaint = [&](const QImage& s) { shown = s; };
+  const auto paints =
+      QObject::connect(form.Image1, &BoardImage::painted, [&](const QImage& s) { shown = s; });
   form.Image1->repaint();
-  form.Image1->onPaint = nullptr;
+  QObject::disconnect(paints);
   QCOMPARE(shown.size(), QSize(1026, 1056));
   const QImage shot = form.grab().toImage();
   QCOMPARE(shot.devicePixelRatio(), 2.0);
@@ -337,10 +338,11 @@ void HiDpiTest::movedToAnotherScreen() {
   for (QScreen* screen : {screens[1], screens[0]}) {
     const double ratio = screen->devicePixelRatio();
     QImage shown;
-    form.Image1->onPaint = [&](const QImage& s) { shown = s; };
+    const auto paints =
+        QObject::connect(form.Image1, &BoardImage::painted, [&](const QImage& s) { shown = s; });
     form.windowHandle()->setScreen(screen);
     QVERIFY(RunUntil([&] { return shown.devicePixelRatio() == ratio; }, 5000));
-    form.Image1->onPaint = nullptr;
+    QObject::disconnect(paints);
     BoardBitmap fresh;
     fresh.SetDevicePixelRatio(ratio);
     DrawBoardOn(fresh, 512, 528, cell);

@@ -85,6 +85,25 @@ QStringList StderrCapture::Lines() const {
   return lines;
 }
 
+IdleCallCounter::IdleCallCounter()
+    : connection_(QObject::connect(Application::Instance(), &Application::idleCallMade,
+                                   [this] { ++count; })) {}
+
+IdleCallCounter::~IdleCallCounter() {
+  QObject::disconnect(connection_);
+}
+
+ActionWatch::ActionWatch(TForm1& form, std::function<void(TForm1::Action kind, bool begins)> told)
+    : started_(QObject::connect(&form, &TForm1::actionStarted,
+                                [told](TForm1::Action kind) { told(kind, true); })),
+      ended_(QObject::connect(&form, &TForm1::actionEnded,
+                              [told](TForm1::Action kind) { told(kind, false); })) {}
+
+void ActionWatch::Stop() {
+  QObject::disconnect(started_);
+  QObject::disconnect(ended_);
+}
+
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
   if (done()) return true;
   QEventLoop loop;

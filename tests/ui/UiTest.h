@@ -15,8 +15,10 @@
 #include <memory>
 #include <vector>
 
+#include "MediaControl_p.h"
 #include "Platform.h"
 #include "Unit1.h"
+#include "Unit1_p.h"
 #include "Unit2.h"
 
 namespace plumpsel::ui::test {
@@ -79,6 +81,33 @@ class StderrCapture {
   int saved_ = -1;
 };
 
+/// Counts the application's idle calls from its creation on.
+class IdleCallCounter {
+ public:
+  IdleCallCounter();
+  ~IdleCallCounter();
+  IdleCallCounter(const IdleCallCounter&) = delete;
+  IdleCallCounter& operator=(const IdleCallCounter&) = delete;
+  std::uint64_t count = 0;
+
+ private:
+  QMetaObject::Connection connection_;
+};
+
+/// Tells told(kind, true) as an action of the main window begins and told(kind, false) as it
+/// ends, until Stop() or the end of its life.
+class ActionWatch {
+ public:
+  ActionWatch(TForm1& form, std::function<void(TForm1::Action kind, bool begins)> told);
+  ~ActionWatch() { Stop(); }
+  ActionWatch(const ActionWatch&) = delete;
+  ActionWatch& operator=(const ActionWatch&) = delete;
+  void Stop();
+
+ private:
+  QMetaObject::Connection started_, ended_;
+};
+
 /// Runs the event loop (with its idle calls) until done() holds; false on timeout.
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 30000);
 /// Runs the event loop for a while; for tests that check that nothing more happens.
@@ -113,10 +142,9 @@ int Discs(const Game& game);
 
 }  // namespace plumpsel::ui::test
 
-/// A Qt Test main on the program's own application object and its plain event dispatcher.
+/// A Qt Test main on the program's own application object.
 #define PLUMPSEL_UI_TEST_MAIN(TestClass)                                   \
   int main(int argc, char** argv) {                                        \
-    qputenv("QT_NO_GLIB", "1");                                            \
     plumpsel::ui::Application app(argc, argv, QStringLiteral("Plumpsel")); \
     TestClass test;                                                        \
     return QTest::qExec(&test, argc, argv);                                \

@@ -41,6 +41,7 @@ struct Rest {
 };
 Rest RestFor(int milliseconds) {
   QEventLoop loop;
+  IdleCallCounter idle;
   std::uint64_t calls = 0;
   long ticks = 0;
   long processTicks = 0;
@@ -50,14 +51,13 @@ Rest RestFor(int milliseconds) {
                                 &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
                                   if (asleep) return;
                                   asleep = true;
-                                  calls = Application::Instance()->IdleCalls();
+                                  calls = idle.count;
                                   ticks = CpuTicks();
                                   processTicks = CpuTicks("/proc/self/stat");
                                 });
   Rest rest{};
   QTimer::singleShot(milliseconds, &loop, [&] {
-    rest = {Application::Instance()->IdleCalls() - calls, CpuTicks() - ticks,
-            CpuTicks("/proc/self/stat") - processTicks};
+    rest = {idle.count - calls, CpuTicks() - ticks, CpuTicks("/proc/self/stat") - processTicks};
     loop.quit();
   });
   loop.exec();
@@ -102,15 +102,15 @@ void WaylandTest::boardClickDropsADisc() {
   Program<> program;
   TForm1& f = *program.form1;
   f.btnNeuClick();
-  QVERIFY(RunUntil([&] { return !f.MoveOrWipeRunning(); }));
+  QVERIFY(RunUntil([&] { return !MoveOrWipeRunning(f); }));
   // Through the window system interface, as the platform plugin delivers input; a Wayland
   // client cannot move the pointer itself, so the widget-level helpers would not get there.
   const QPoint at = f.Image1->mapTo(&f, HoleOf(4));
   QTest::mouseMove(f.windowHandle(), at);
   QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, at);
-  QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
-  QCOMPARE(f.State().GetCell(4, 7), 1);
-  QCOMPARE(f.State().Player, -1);
+  QVERIFY(RunUntil([&] { return Discs(State(f)) == 1; }));
+  QCOMPARE(State(f).GetCell(4, 7), 1);
+  QCOMPARE(State(f).Player, -1);
 }
 
 void WaylandTest::bothComputerSidesPlayToTheEnd() {
@@ -120,13 +120,13 @@ void WaylandTest::bothComputerSidesPlayToTheEnd() {
   f.btnNeuClick();
   QTest::mouseClick(f.box1, Qt::LeftButton);
   QTest::mouseClick(f.box2, Qt::LeftButton);
-  const auto callsBefore = Application::Instance()->IdleCalls();
+  IdleCallCounter idle;
   QVERIFY(RunUntil([&] { return !boxes.boxes.empty(); }, 120000));
-  const Game& g = f.State();
+  const Game& g = State(f);
   QVERIFY(g.HasFour() || g.BoardFull());
   QCOMPARE(boxes.boxes.size(), size_t{1});
   // Every move came from an idle call of its own.
-  QVERIFY(Application::Instance()->IdleCalls() - callsBefore >= static_cast<unsigned>(Discs(g)));
+  QVERIFY(idle.count >= static_cast<unsigned>(Discs(g)));
   QCOMPARE(static_cast<int>(program.form2->Lines().size()), 1 + 23 * Discs(g));
 }
 
@@ -145,7 +145,7 @@ void WaylandTest::restsWhileNothingHappens() {
   BoxWatcher boxes;
   f.btnNeuClick();
   QTest::mouseClick(f.box1, Qt::LeftButton);
-  QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
+  QVERIFY(RunUntil([&] { return Discs(State(f)) == 1; }));
   QVERIFY(RunUntil([] { return !IdleIsBusy(); }));
   rest = QuietRest();
   qInfo("with a human to move: %llu idle calls, %ld CPU ticks (%ld for the process) in 2 s",
