@@ -10,11 +10,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cstdio>
 
 #include "AudioSystem.h"
 #include "MediaPlayer.h"
-#include "Settle.h"
 #include "UiTest.h"
 
 using namespace plumpsel;
@@ -62,11 +62,6 @@ QStringList Texts(const BoxWatcher& boxes, size_t from = 0) {
   return texts;
 }
 
-// Board image points at the window's first size (cells 73 x 75): the hole of a column, row 4.
-QPoint HoleOf(int col) {
-  return {(col - 1) * 73 + 36, 3 * 75 + 37};
-}
-
 // The game as the user sees it, to tell that a failed move left it alone.
 struct Seen {
   std::array<std::array<Cell, kMaxSize + 1>, kMaxSize + 1> board;
@@ -78,17 +73,8 @@ Seen Look(const TForm1& f) {
   return {State(f).Board, State(f).Player, f.Panel2->palette().color(QPalette::Window)};
 }
 
-// Both windows, built with the given start sound folder and title picture, shown and at rest.
-struct Windows {
-  explicit Windows(const SoundFolder& folder, const QByteArray& title = TitleJpeg())
-      : form1(folder.Path("Start.wav"), title, SeededRandom(1)) {
-    form1.show();
-    if (!QTest::qWaitForWindowExposed(&form1)) qWarning("main window not exposed");
-    Settle(form1);
-  }
-  TForm1 form1;
-  TForm2 form2;
-};
+// The computer's draws in every entry.
+constexpr std::uint64_t kSeed = 1;
 
 // Clicks and waits until the program has done everything the click brings.
 void Click(TForm1& f, QWidget* widget) {
@@ -99,7 +85,7 @@ void ClickHole(TForm1& f, int col) {
   // A pointer already standing at that spot of the screen would report no movement to a new
   // window, which then clicks at its stored position instead.
   QTest::mouseMove(f.Image1, QPoint(1, 1));
-  ClickBoard(f, HoleOf(col).x(), HoleOf(col).y());
+  ClickBoard(f, HoleOf(col));
   Settle(f);
 }
 
@@ -176,8 +162,8 @@ void FaultTest::soundFile() {
   SoundFolder folder;
   QVERIFY(Inflict(folder, file, damage));
   BoxWatcher boxes;
-  Windows w(folder);
-  TForm1& f = w.form1;
+  Program<> w(folder, TitleJpeg(), kSeed);
+  TForm1& f = *w.form1;
   // Only the music is opened where a message can be shown; a bad start sound is not reported.
   QCOMPARE(Texts(boxes),
            file == "Start.mid" && !message.isEmpty() ? QStringList{message} : QStringList{});
@@ -224,8 +210,8 @@ void FaultTest::PlaySilently(bool fallbackWorks) {
   StderrCapture stderrLines;
   SoundFolder folder;
   BoxWatcher boxes;
-  Windows w(folder);
-  TForm1& f = w.form1;
+  Program<> w(folder, TitleJpeg(), kSeed);
+  TForm1& f = *w.form1;
   QCOMPARE(Texts(boxes), QStringList{});
   Click(f, f.btnNeu);
   Click(f, f.cbxMusik);
@@ -272,8 +258,8 @@ void FaultTest::titlePicture() {
   QFETCH(QByteArray, picture);
   SoundFolder folder;
   BoxWatcher boxes;
-  Windows w(folder, picture);
-  TForm1& f = w.form1;
+  Program<> w(folder, picture, kSeed);
+  TForm1& f = *w.form1;
   QVERIFY(f.isVisible());
   QVERIFY(!f.Image1->HasBitmap());
   ClickHole(f, 3);  // the title takes no clicks, whatever is left of it
@@ -295,8 +281,8 @@ void FaultTest::shrunkToNothing() {
   QFETCH(bool, gameUnderWay);
   SoundFolder folder;
   BoxWatcher boxes;
-  Windows w(folder);
-  TForm1& f = w.form1;
+  Program<> w(folder, TitleJpeg(), kSeed);
+  TForm1& f = *w.form1;
   const QSize size = f.size();
   const QSize image = f.Image1->size();
   if (gameUnderWay) {
@@ -324,8 +310,8 @@ void FaultTest::shrunkToNothing() {
   // Every disc is drawn where it is stored, and the next move is taken.
   for (int col = 1; col <= 7; ++col) {
     for (int row = 1; row <= 7; ++row) {
-      const std::optional<Rgb> pixel =
-          f.Image1->Picture().Pixel((col - 1) * 73 + 36, (row - 1) * 75 + 37);
+      const QPoint centre = CellCentre(col, row);
+      const std::optional<Rgb> pixel = f.Image1->Picture().Pixel(centre.x(), centre.y());
       QVERIFY(pixel.has_value());
       QVERIFY(*pixel == State(f).ColorOf(State(f).GetCell(col, row)));
     }
@@ -345,12 +331,12 @@ int CloseWithMusic() {
   int result = -1;
   QElapsedTimer clock;
   {
-    Windows w(folder);
-    QTest::mouseClick(w.form1.cbxMusik, Qt::LeftButton);
+    Program<> w(folder, TitleJpeg(), kSeed);
+    QTest::mouseClick(w.form1->cbxMusik, Qt::LeftButton);
     QTimer::singleShot(0, [&] {
       std::printf("closing\n");
       clock.start();
-      QTest::mouseClick(w.form1.btnEnde, Qt::LeftButton);
+      QTest::mouseClick(w.form1->btnEnde, Qt::LeftButton);
     });
     std::fflush(stdout);
     result = QApplication::exec();

@@ -43,11 +43,8 @@ class RecordingForm : public TForm1 {
 
 using Game1 = Program<RecordingForm>;
 
-// Board image points at the stored size (cells 73 x 75).
-constexpr QPoint kHole11(36, 37);
-QPoint HoleOf(int col) {
-  return {(col - 1) * 73 + 36, 3 * 75 + 37};
-}
+// The hole of column 1, row 1, at the stored size.
+constexpr QPoint kHole11 = CellCentre(1, 1);
 
 QStringList Opened(const QStringList& journal) {
   QStringList out;
@@ -214,7 +211,7 @@ void PlayTest::noSecondActionInsideARunningOne() {
   RecordingForm& f = *program.form1;
   f.btnNeuClick();
   if (running == Running::Wipe) {
-    ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
+    ClickBoard(f, HoleOf(4));
   } else {
     f.SetCell(6, 7, -1);  // a disc a wipe would take away
   }
@@ -234,11 +231,11 @@ void PlayTest::noSecondActionInsideARunningOne() {
         QTest::mouseClick(f.btnAutomatik, Qt::LeftButton);
         break;
       case Input::BoardClick:
-        ClickBoard(f, HoleOf(2).x(), HoleOf(2).y());
+        ClickBoard(f, HoleOf(2));
         break;
       case Input::UntickAndClick:
         QTest::mouseClick(f.box1, Qt::LeftButton);
-        ClickBoard(f, HoleOf(2).x(), HoleOf(2).y());
+        ClickBoard(f, HoleOf(2));
         break;
     }
   };
@@ -253,7 +250,7 @@ void PlayTest::noSecondActionInsideARunningOne() {
   f.pauses.clear();
   switch (running) {
     case Running::HumanFall:
-      ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
+      ClickBoard(f, HoleOf(4));
       break;
     case Running::ComputerButtonFall:
       QTest::mouseClick(f.btnAutomatik, Qt::LeftButton);
@@ -327,7 +324,7 @@ void PlayTest::winMessageAndClicksAfterIt() {
   for (int col : {2, 3, 4}) f.SetCell(col, 7, 1);
   State(f).Player = -1;
   State(f).ShowPlayer();
-  ClickBoard(f, kHole11.x(), kHole11.y());
+  ClickBoard(f, kHole11);
   QCOMPARE(boxes.boxes.size(), size_t{1});
   QCOMPARE(boxes.boxes[0].text, QStringLiteral("Spieler 2 hat gewonnen"));
   QCOMPARE(boxes.boxes[0].title, QStringLiteral("Plumpsel"));
@@ -337,12 +334,12 @@ void PlayTest::winMessageAndClicksAfterIt() {
   QCOMPARE(f.Panel2->palette().color(QPalette::Window), QColor(255, 255, 0));
   // Clicks reach DropDisc, which refuses them.
   SoundJournal journal;
-  ClickBoard(f, HoleOf(6).x(), HoleOf(6).y());
+  ClickBoard(f, HoleOf(6));
   QCOMPARE(State(f).GetCell(6, 7), 0);
   QVERIFY(journal.lines.isEmpty());
   // The winner opens the next game.
   f.btnNeuClick();
-  ClickBoard(f, HoleOf(6).x(), HoleOf(6).y());
+  ClickBoard(f, HoleOf(6));
   QCOMPARE(State(f).GetCell(6, 7), -1);
 }
 
@@ -354,7 +351,7 @@ void PlayTest::missingFallingSoundIsReported() {
   QVERIFY(program.folder.Remove("Fallen.WAV"));
   SoundJournal journal;
   const int cellsBefore = static_cast<int>(f.cells.size());
-  ClickBoard(f, kHole11.x(), kHole11.y());
+  ClickBoard(f, kHole11);
   QVERIFY(RunUntil([&] { return !boxes.boxes.empty(); }));
   const QString error = journal.lines.filter("MP1 error ").value(0).mid(10);
   QVERIFY(!error.isEmpty());
@@ -369,7 +366,7 @@ void PlayTest::missingFallingSoundIsReported() {
   QVERIFY(!State(f).Busy && !MoveOrWipeRunning(f));
   // The file back in place, the next click is taken.
   QVERIFY(program.folder.Restore("Fallen.WAV"));
-  ClickBoard(f, kHole11.x(), kHole11.y());
+  ClickBoard(f, kHole11);
   QCOMPARE(State(f).GetCell(1, 7), 1);
 }
 
@@ -381,8 +378,8 @@ void PlayTest::soundsAskedFor() {
   QCOMPARE(Opened(journal.lines),
            QStringList({"MP1 open " + start, "MP1 play", "MP2 open Start.mid"}));
   f.btnNeuClick();
-  ClickBoard(f, HoleOf(1).x(), HoleOf(1).y());
-  for (int i = 0; i < 7; ++i) ClickBoard(f, HoleOf(3).x(), HoleOf(3).y());  // the 8th is refused
+  ClickBoard(f, HoleOf(1));
+  for (int i = 0; i < 7; ++i) ClickBoard(f, HoleOf(3));  // the 8th is refused
   QCOMPARE(Opened(journal.lines).mid(3).count("MP1 open Fallen.WAV"), 8);
   QCOMPARE(Opened(journal.lines).mid(3).count("MP1 play"), 8);
   QCOMPARE(journal.lines.filter("MP2 play").size(), 0);
@@ -400,7 +397,7 @@ void PlayTest::realFallReachesTheScreen() {
   QList<int> shownRows;
   const auto paints = QObject::connect(f.Image1, &BoardImage::painted, [&](const QImage& shown) {
     for (int row = 1; row <= 7; ++row) {
-      if (shown.pixel(3 * 73 + 36, (row - 1) * 75 + 37) == qRgb(255, 0, 0)) {
+      if (shown.pixel(CellCentre(4, row)) == qRgb(255, 0, 0)) {
         if (shownRows.isEmpty() || shownRows.back() != row) shownRows << row;
       }
     }
@@ -408,7 +405,7 @@ void PlayTest::realFallReachesTheScreen() {
   f.pauses.clear();
   QElapsedTimer clock;
   clock.start();
-  ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
+  ClickBoard(f, HoleOf(4));
   const qint64 took = clock.elapsed();
   RunUntil([&] { return shownRows.contains(7); });
   QObject::disconnect(paints);

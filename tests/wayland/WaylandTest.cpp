@@ -2,7 +2,6 @@
 // model that drives the computer player must hold on the native Wayland platform as on X11.
 // Computer sides play from idle calls alone, a board click drops a disc, the program sleeps
 // while nothing happens, and "Ende" ends the event loop with exit code 0.
-#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -15,11 +14,6 @@ using namespace plumpsel::ui;
 using namespace plumpsel::ui::test;
 
 namespace {
-
-// Board image points at the stored size (cells 73 x 75): the hole of a column in row 4.
-QPoint HoleOf(int col) {
-  return {(col - 1) * 73 + 36, 3 * 75 + 37};
-}
 
 // CPU time used so far, in clock ticks: by the event thread, or by the whole process with the
 // threads of the sound library and the Wayland connection.
@@ -40,29 +34,23 @@ struct Rest {
   long processTicks;
 };
 Rest RestFor(int milliseconds) {
-  QEventLoop loop;
   IdleCallCounter idle;
   std::uint64_t calls = 0;
   long ticks = 0;
   long processTicks = 0;
   bool asleep = false;
-  // Connected after the application's own idle hook, so it runs right after that.
-  auto first = QObject::connect(QAbstractEventDispatcher::instance(),
-                                &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
-                                  if (asleep) return;
-                                  asleep = true;
-                                  calls = idle.count;
-                                  ticks = CpuTicks();
-                                  processTicks = CpuTicks("/proc/self/stat");
-                                });
-  Rest rest{};
-  QTimer::singleShot(milliseconds, &loop, [&] {
-    rest = {idle.count - calls, CpuTicks() - ticks, CpuTicks("/proc/self/stat") - processTicks};
-    loop.quit();
-  });
-  loop.exec();
-  QObject::disconnect(first);
-  return rest;
+  RunLoop(
+      [&] {
+        if (!asleep) {
+          asleep = true;
+          calls = idle.count;
+          ticks = CpuTicks();
+          processTicks = CpuTicks("/proc/self/stat");
+        }
+        return false;
+      },
+      milliseconds);
+  return {idle.count - calls, CpuTicks() - ticks, CpuTicks("/proc/self/stat") - processTicks};
 }
 
 // A rest of two seconds, once the one-off events of what went before have passed (the end of a

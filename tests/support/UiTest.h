@@ -1,6 +1,7 @@
-// Shared pieces of the window tests: the application, a working folder with the sound files,
-// the sound journal, a watcher that reads and closes message boxes, and a loop that runs until
-// a state is reached.
+// The kit of the tests on the real windows: a working folder with the sound files, the sound
+// journal, a watcher that reads and closes message boxes, the one waiter on the event loop, the
+// window fixture, the cell centres of the board, and the Qt Test main on the program's own
+// application object.
 #pragma once
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -108,35 +110,94 @@ class ActionWatch {
   QMetaObject::Connection started_, ended_;
 };
 
-/// Runs the event loop (with its idle calls) until done() holds; false on timeout.
+/// The one waiter: runs the event loop, idle calls included, and asks stop() each time the loop
+/// is about to wait, which is right after the program's idle call; returns true once stop()
+/// says so, false when timeoutMs pass first.
+bool RunLoop(const std::function<bool()>& stop, int timeoutMs);
+/// Runs the event loop until done() holds; false on timeout. Also true when done() holds before
+/// or right after the run.
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 30000);
 /// Runs the event loop for a while; for tests that check that nothing more happens.
 void RunFor(int milliseconds);
+/// Runs the event loop until the program is at rest: no action running, no modal box open, and
+/// twice in a row the loop was about to wait with nothing delivered but the wake-up this sends,
+/// so the idle call it brought started nothing. False when that takes longer than timeoutMs.
+bool Settle(const TForm1& form, int timeoutMs = 120000);
 
-/// The two windows as the program builds them, in a sound folder, shown and past the first idle
-/// call. Form is TForm1 or a test subclass of it.
+/// The sound files the program comes with.
+inline const QStringList kAllSounds{"Start.wav", "Fallen.WAV", "Start.mid"};
+
+/// What a window fixture waits for once the main window is shown.
+enum class Ready {
+  FirstIdleCall,  // the first idle call has opened the music
+  AtRest          // Settle: everything the start brings has run
+};
+
+/// The two windows as the program builds them, in a folder with the sound files, shown and
+/// ready. Form is TForm1 or a test subclass of it; seed fixes the computer's draws.
 template <class Form = TForm1>
-struct Program {
-  explicit Program(const QStringList& sounds = {"Start.wav", "Fallen.WAV", "Start.mid"},
-                   QByteArray title = TitleJpeg())
-      : folder(sounds) {
-    form1 = std::make_unique<Form>(folder.Path("Start.wav"), title, SeededRandom(7));
-    form2 = std::make_unique<TForm2>();
-    form1->show();
-    if (!QTest::qWaitForWindowExposed(form1.get())) qWarning("main window not exposed");
-    RunUntil([this] { return form1->MP2->isHidden(); });
+class Program {
+ public:
+  /// In a folder of its own that holds the named sound files.
+  explicit Program(const QStringList& sounds = kAllSounds, const QByteArray& title = TitleJpeg(),
+                   std::uint64_t seed = 7, Ready ready = Ready::FirstIdleCall)
+      : ownFolder_(std::make_unique<SoundFolder>(sounds)), folder(*ownFolder_) {
+    Start(title, seed, ready);
+  }
+  /// In the given folder, which outlives the fixture.
+  explicit Program(const SoundFolder& soundFolder, const QByteArray& title = TitleJpeg(),
+                   std::uint64_t seed = 7, Ready ready = Ready::AtRest)
+      : folder(soundFolder) {
+    Start(title, seed, ready);
   }
   ~Program() {
     form1.reset();
     form2.reset();
   }
-  SoundFolder folder;
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+ private:
+  std::unique_ptr<SoundFolder> ownFolder_;
+
+ public:
+  const SoundFolder& folder;
   std::unique_ptr<Form> form1;
   std::unique_ptr<TForm2> form2;
+  /// Whether the main window was exposed and got ready before the waiter's time ran out.
+  bool ready = false;
+
+ private:
+  void Start(const QByteArray& title, std::uint64_t seed, Ready readiness) {
+    form1 = std::make_unique<Form>(folder.Path("Start.wav"), title, SeededRandom(seed));
+    form2 = std::make_unique<TForm2>();
+    form1->show();
+    const bool exposed = QTest::qWaitForWindowExposed(form1.get());
+    if (!exposed) qWarning("main window not exposed");
+    const bool waited = readiness == Ready::AtRest
+                            ? Settle(*form1)
+                            : RunUntil([this] { return form1->MP2->isHidden(); });
+    ready = exposed && waited;
+  }
 };
+
+/// Board image size and cells at the window's first size: 512 x 528, cells of 73 x 75.
+inline constexpr int kCellWidth = 73;
+inline constexpr int kCellHeight = 75;
+/// The centre of cell (col, row) at the window's first size.
+constexpr QPoint CellCentre(int col, int row) {
+  return {(col - 1) * kCellWidth + kCellWidth / 2, (row - 1) * kCellHeight + kCellHeight / 2};
+}
+/// A point in a column's hole in row 4: a click there drops a disc into the column.
+constexpr QPoint HoleOf(int col) {
+  return CellCentre(col, 4);
+}
 
 /// Moves the pointer to (x, y) of the board image and clicks there.
 void ClickBoard(TForm1& form, int x, int y);
+inline void ClickBoard(TForm1& form, QPoint at) {
+  ClickBoard(form, at.x(), at.y());
+}
 /// The number of discs on the board.
 int Discs(const Game& game);
 
