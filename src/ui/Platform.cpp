@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -214,6 +215,19 @@ void ProcessPendingEvents() {
   // Set after the processing: a pause inside it belongs to whatever ran there.
   processingBegan = began;
   pauseFollowsProcessing = true;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint at) {
+  auto* button = new QPushButton(caption, parent);
+  button->setGeometry(QRect(at, kButtonSize));
+  button->setAutoDefault(true);
+  return button;
+}
+
+QFont WindowFont() {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(11);
+  return font;
 }
 
 void ShowMessageBox(const QString& text, QWidget* parent) {

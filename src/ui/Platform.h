@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
+
+class QPushButton;
 
 namespace plumpsel::ui {
 
@@ -76,6 +80,17 @@ void SetPauseScale(double scale);
 
 /// Dispatches every pending event, repaints included, and returns; makes no idle call.
 void ProcessPendingEvents();
+
+/// The class library's push button, as both windows lay it out: 75 x 25, in a bar of buttons
+/// along the window's bottom edge that is 41 high.
+inline constexpr QSize kButtonSize(75, 25);
+inline constexpr int kButtonBarHeight = 41;
+/// A push button of kButtonSize at `at` in parent; Enter clicks it while it has the focus, as
+/// Space does.
+QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint at);
+
+/// The windows' font, standing in for "MS Sans Serif", 8 points (11 pixels high).
+QFont WindowFont();
 
 /// A modal message box with an OK button, captioned with the application title.
 void ShowMessageBox(const QString& text, QWidget* parent = nullptr);
