@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "MediaControl_p.h"
@@ -25,10 +26,13 @@
 
 namespace plumpsel::ui::test {
 
+/// The sound files the program comes with.
+inline const QStringList kAllSounds{"Start.wav", "Fallen.WAV", "Start.mid"};
+
 /// A temporary working folder holding copies of the named sound files.
 class SoundFolder {
  public:
-  explicit SoundFolder(const QStringList& files = {"Start.wav", "Fallen.WAV", "Start.mid"});
+  explicit SoundFolder(const QStringList& files = kAllSounds);
   ~SoundFolder();
   QString Path(const QString& name) const { return dir_.filePath(name); }
   bool Remove(const QString& name) const { return QFile::remove(Path(name)); }
@@ -124,8 +128,35 @@ void RunFor(int milliseconds);
 /// so the idle call it brought started nothing. False when that takes longer than timeoutMs.
 bool Settle(const TForm1& form, int timeoutMs = 120000);
 
-/// The sound files the program comes with.
-inline const QStringList kAllSounds{"Start.wav", "Fallen.WAV", "Start.mid"};
+/// The main window with what it draws and pauses recorded, and input handed in where a running
+/// action processes pending events: duringEvents at every such point, onceDuringEvents at the
+/// next one only.
+class RecordingForm : public TForm1 {
+ public:
+  using TForm1::TForm1;
+  struct Drawn {
+    int col, row;
+    Rgb color;
+  };
+  std::vector<Drawn> cells;
+  std::vector<int> pauses;
+  std::function<void()> duringEvents;
+  std::function<void()> onceDuringEvents;
+
+  void DrawCell(int col, int row, Rgb color) override {
+    cells.push_back({col, row, color});
+    TForm1::DrawCell(col, row, color);
+  }
+  void Pause(int milliseconds) override {
+    pauses.push_back(milliseconds);
+    TForm1::Pause(milliseconds);
+  }
+  void ProcessPendingEvents() override {
+    if (auto input = std::exchange(onceDuringEvents, nullptr)) input();
+    if (duringEvents) duringEvents();
+    TForm1::ProcessPendingEvents();
+  }
+};
 
 /// What a window fixture waits for once the main window is shown.
 enum class Ready {

@@ -321,7 +321,7 @@ void HiDpiTest::titlePictureIsSharp() {
     QCOMPARE(shot.pixel(2 + p.x(), 2 + p.y()), sharp.pixel(p));
   }
   // A picture given by the caller is shown as given.
-  Program<> other({"Start.wav", "Fallen.WAV", "Start.mid"}, QByteArray());
+  Program<> other(kAllSounds, QByteArray());
   QVERIFY(other.form1->Image1->TitlePicture().isNull());
 }
 

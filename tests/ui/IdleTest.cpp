@@ -34,7 +34,7 @@ class IdleTest : public QObject {
 void IdleTest::firstIdleCallStartsTheSound_data() {
   QTest::addColumn<QStringList>("sounds");
   QTest::addColumn<bool>("startSound");  // whether the start sound can be opened
-  QTest::newRow("all sounds") << QStringList{"Start.wav", "Fallen.WAV", "Start.mid"} << true;
+  QTest::newRow("all sounds") << kAllSounds << true;
   QTest::newRow("no start sound") << QStringList{"Fallen.WAV", "Start.mid"} << false;
 }
 
@@ -182,16 +182,8 @@ void IdleTest::missingFallingSoundWithAComputerSide() {
 // move: the board is wiped right after it, before the computer moves again, and the game starts
 // over on the empty board.
 void IdleTest::newGameDuringTwoComputerSides() {
-  struct Form : TForm1 {
-    using TForm1::TForm1;
-    std::function<void()> duringEvents;
-    void ProcessPendingEvents() override {
-      if (duringEvents) duringEvents();
-      TForm1::ProcessPendingEvents();
-    }
-  };
-  Program<Form> program;
-  Form& f = *program.form1;
+  Program<RecordingForm> program;
+  RecordingForm& f = *program.form1;
   BoxWatcher boxes;  // a game that runs to its end, should the new game not come
   struct Step {
     TForm1::Action kind;

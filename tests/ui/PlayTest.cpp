@@ -14,33 +14,6 @@ using namespace plumpsel::ui::test;
 
 namespace {
 
-// The main window with its drawing and pauses recorded, and a hook that runs input in the
-// middle of a running action, where the action processes pending events.
-class RecordingForm : public TForm1 {
- public:
-  using TForm1::TForm1;
-  struct Drawn {
-    int col, row;
-    Rgb color;
-  };
-  std::vector<Drawn> cells;
-  std::vector<int> pauses;
-  std::function<void()> duringEvents;
-
-  void DrawCell(int col, int row, Rgb color) override {
-    cells.push_back({col, row, color});
-    TForm1::DrawCell(col, row, color);
-  }
-  void Pause(int milliseconds) override {
-    pauses.push_back(milliseconds);
-    TForm1::Pause(milliseconds);
-  }
-  void ProcessPendingEvents() override {
-    if (auto input = std::exchange(duringEvents, nullptr)) input();
-    TForm1::ProcessPendingEvents();
-  }
-};
-
 using Game1 = Program<RecordingForm>;
 
 // The hole of column 1, row 1, at the stored size.
@@ -217,7 +190,7 @@ void PlayTest::noSecondActionInsideARunningOne() {
   }
   SoundJournal journal;
   bool ran = false;
-  f.duringEvents = [&] {
+  f.onceDuringEvents = [&] {
     ran = true;
     QVERIFY(MoveOrWipeRunning(f));
     switch (input) {
@@ -298,7 +271,7 @@ void PlayTest::newGameAfterAFailedMove() {
   f.SetCell(6, 7, -1);
   QVERIFY(program.folder.Remove("Fallen.WAV"));
   f.box1->click();
-  f.duringEvents = [&] { QTest::mouseClick(f.btnNeu, Qt::LeftButton); };
+  f.onceDuringEvents = [&] { QTest::mouseClick(f.btnNeu, Qt::LeftButton); };
   f.pauses.clear();
   RunHandler([&] { f.ComputerMove(); });
   const bool kept = NewGamePending(f);
