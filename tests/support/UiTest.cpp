@@ -85,23 +85,15 @@ QStringList StderrCapture::Lines() const {
   return lines;
 }
 
-IdleCallCounter::IdleCallCounter()
-    : connection_(QObject::connect(Application::Instance(), &Application::idleCallMade,
-                                   [this] { ++count; })) {}
-
-IdleCallCounter::~IdleCallCounter() {
-  QObject::disconnect(connection_);
+IdleCallCounter::IdleCallCounter() {
+  connect(Application::Instance(), &Application::idleCallMade, this, [this] { ++count; });
 }
 
-ActionWatch::ActionWatch(TForm1& form, std::function<void(TForm1::Action kind, bool begins)> told)
-    : started_(QObject::connect(&form, &TForm1::actionStarted,
-                                [told](TForm1::Action kind) { told(kind, true); })),
-      ended_(QObject::connect(&form, &TForm1::actionEnded,
-                              [told](TForm1::Action kind) { told(kind, false); })) {}
-
-void ActionWatch::Stop() {
-  QObject::disconnect(started_);
-  QObject::disconnect(ended_);
+ActionWatch::ActionWatch(TForm1& form,
+                         const std::function<void(TForm1::Action kind, bool begins)>& told)
+    : form_(form) {
+  connect(&form, &TForm1::actionStarted, this, [told](TForm1::Action kind) { told(kind, true); });
+  connect(&form, &TForm1::actionEnded, this, [told](TForm1::Action kind) { told(kind, false); });
 }
 
 bool RunLoop(const std::function<bool()>& stop, int timeoutMs) {

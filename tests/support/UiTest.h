@@ -77,8 +77,6 @@ class StderrCapture {
  public:
   StderrCapture();
   ~StderrCapture();
-  StderrCapture(const StderrCapture&) = delete;
-  StderrCapture& operator=(const StderrCapture&) = delete;
   /// The lines written so far.
   QStringList Lines() const;
 
@@ -88,30 +86,21 @@ class StderrCapture {
 };
 
 /// Counts the application's idle calls from its creation on.
-class IdleCallCounter {
+class IdleCallCounter : public QObject {
  public:
   IdleCallCounter();
-  ~IdleCallCounter();
-  IdleCallCounter(const IdleCallCounter&) = delete;
-  IdleCallCounter& operator=(const IdleCallCounter&) = delete;
   std::uint64_t count = 0;
-
- private:
-  QMetaObject::Connection connection_;
 };
 
 /// Tells told(kind, true) as an action of the main window begins and told(kind, false) as it
 /// ends, until Stop() or the end of its life.
-class ActionWatch {
+class ActionWatch : public QObject {
  public:
-  ActionWatch(TForm1& form, std::function<void(TForm1::Action kind, bool begins)> told);
-  ~ActionWatch() { Stop(); }
-  ActionWatch(const ActionWatch&) = delete;
-  ActionWatch& operator=(const ActionWatch&) = delete;
-  void Stop();
+  ActionWatch(TForm1& form, const std::function<void(TForm1::Action kind, bool begins)>& told);
+  void Stop() { form_.disconnect(this); }
 
  private:
-  QMetaObject::Connection started_, ended_;
+  TForm1& form_;
 };
 
 /// The one waiter: runs the event loop, idle calls included, and asks stop() each time the loop
