@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: screenwatch TIMEOUT_MS X,Y[=RRGGBB] ...\n");
     return 2;
   }
-  const long long timeout_ns = std::atoll(argv[1]) * 1000000LL;
+  const long long timeoutNs = std::atoll(argv[1]) * 1000000LL;
   std::vector<Point> points;
   QRect bounds;
   for (int i = 2; i < argc; ++i) {
@@ -60,12 +60,12 @@ int main(int argc, char** argv) {
   std::printf("ready\n");
   std::fflush(stdout);
   const long long start = NowNs();
-  while (NowNs() - start < timeout_ns) {
+  while (NowNs() - start < timeoutNs) {
     // One grab of the box around all points keeps the points' samples simultaneous.
     const QImage image =
         screen->grabWindow(0, bounds.x(), bounds.y(), bounds.width(), bounds.height()).toImage();
     const long long t = NowNs();
-    bool all_reached = true;
+    bool allReached = true;
     for (std::size_t i = 0; i < points.size(); ++i) {
       Point& p = points[i];
       const QRgb c = image.pixel(p.x - bounds.x(), p.y - bounds.y()) & 0xffffff;
@@ -74,12 +74,12 @@ int main(int argc, char** argv) {
         p.last = c;
       }
       if (p.wanted && c == (*p.wanted & 0xffffff)) p.reached = true;
-      if (p.wanted && !p.reached) all_reached = false;
+      if (p.wanted && !p.reached) allReached = false;
     }
     std::fflush(stdout);
-    bool any_wanted = false;
-    for (const Point& p : points) any_wanted = any_wanted || p.wanted.has_value();
-    if (any_wanted && all_reached) return 0;
+    bool anyWanted = false;
+    for (const Point& p : points) anyWanted = anyWanted || p.wanted.has_value();
+    if (anyWanted && allReached) return 0;
     // A short rest between grabs: polling flat out takes a whole core from the program being
     // measured (and more from the X server that serves each grab), which on a small machine
     // slows exactly the start-up we time. 1 ms is well under the 35 ms rows of a fall.

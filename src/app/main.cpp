@@ -9,8 +9,6 @@
 #include "Unit2.h"
 
 int main(int argc, char* argv[]) {
-  // The plain dispatcher reports the idle moment after posted events have been sent.
-  qputenv("QT_NO_GLIB", "1");
   plumpsel::ui::Application app(argc, argv, QStringLiteral("Plumpsel"));
   // The sounds installed with the program, found from where the program itself lies, so that
   // any prefix, a staged or a moved install work; a sound in the working folder still wins.

@@ -64,7 +64,7 @@ void BoardImage::paintEvent(QPaintEvent*) {
   // Whatever event told of a new ratio, the bitmap follows it before it reaches the screen.
   if (hasBitmap_) bitmap_.SetDevicePixelRatio(ratio);
   const QImage& shown = hasBitmap_ ? bitmap_.Image() : TitlePictureAt(ratio);
-  if (onPaint) onPaint(shown);
+  emit painted(shown);
   if (shown.isNull()) return;
   QPainter painter(this);
   // Only the 2x title at a ratio other than 2 is scaled on its way to the screen.
@@ -74,7 +74,7 @@ void BoardImage::paintEvent(QPaintEvent*) {
 
 void BoardImage::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = PixelAt(event->position());
-  if (onMouseMove) onMouseMove(p.x(), p.y());
+  emit mouseMoved(p.x(), p.y());
 }
 
 void BoardImage::mousePressEvent(QMouseEvent* event) {
@@ -84,7 +84,7 @@ void BoardImage::mousePressEvent(QMouseEvent* event) {
 void BoardImage::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !pressed_) return;
   pressed_ = false;
-  if (rect().contains(PixelAt(event->position())) && onClick) onClick();
+  if (rect().contains(PixelAt(event->position()))) emit clicked();
 }
 
 // The second press of a double click starts no click of its own.

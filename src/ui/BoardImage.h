@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <QWidget>
-#include <functional>
 
 #include "BoardBitmap.h"
 
@@ -31,10 +30,13 @@ class BoardImage : public QWidget {
   /// 2x version when the given picture is the built-in title.
   const QImage& TitlePictureAt(double ratio);
 
-  std::function<void(int x, int y)> onMouseMove;
-  std::function<void()> onClick;
-  /// Called at every paint with the picture being shown; lets a test see what reached the screen.
-  std::function<void(const QImage& shown)> onPaint;
+ signals:
+  /// The pointer moved to board image pixel (x, y).
+  void mouseMoved(int x, int y);
+  /// A left press released over the control.
+  void clicked();
+  /// At every paint, with the picture being shown: what reached the screen.
+  void painted(const QImage& shown);
 
  protected:
   bool event(QEvent* event) override;

@@ -48,7 +48,7 @@ MediaControl::MediaControl(const std::string& name, QWidget* parent)
   button_->setIcon(PlayIcon());
   button_->setGeometry(0, 0, 29, 30);
   setFocusProxy(button_);
-  connect(button_, &QToolButton::clicked, this, [this] { RunHandler([this] { Play(); }); });
+  ConnectHandled(button_, &QToolButton::clicked, this, &MediaControl::Play);
 }
 
 }  // namespace plumpsel::ui

@@ -17,15 +17,15 @@ class MediaControl : public QWidget {
   MediaControl(const std::string& name, QWidget* parent);
 
   void SetFileName(const std::string& name) { player_.SetFileName(name); }
-  const std::string& FileName() const { return player_.FileName(); }
   void Open() { player_.Open(); }
   void Play() { player_.Play(); }
   void Stop() { player_.Stop(); }
-  bool IsOpen() const { return player_.IsOpen(); }
 
   QToolButton* PlayButton() const { return button_; }
 
  private:
+  friend class MediaControlPrivate;
+
   sound::MediaPlayer player_;
   QToolButton* button_;
 };

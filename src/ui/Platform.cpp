@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "ScopeExit.h"
 
 namespace plumpsel::ui {
 
@@ -75,6 +78,10 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text
 
 // Called in the base class initialiser, before QApplication connects to the display.
 int& Begin(int& argc) {
+  // The idle call needs the plain dispatcher: it reports the idle moment after posted events
+  // have been sent, just before the thread sleeps. The choice is read as the application object
+  // is built, so it is made here and not left to every main.
+  qputenv("QT_NO_GLIB", "1");
   held.clear();
   previous = qInstallMessageHandler(&Hold);
   return argc;
@@ -102,15 +109,23 @@ void End() {
 Application::Application(int& argc, char** argv, const QString& title)
     : QApplication(platform_start::Begin(argc), argv) {
   platform_start::End();
+  // QUnixEventDispatcherQPA, the plain dispatcher of every windowing platform, is one.
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher == nullptr || !dispatcher->inherits("QEventDispatcherUNIX")) {
+    qFatal(
+        "plumpsel: the event loop runs on %s instead of Qt's plain event dispatcher; the "
+        "computer's moves from idle calls need the plain one",
+        dispatcher != nullptr ? dispatcher->metaObject()->className() : "no dispatcher");
+  }
   setApplicationName(title);
   // The name under which desktops link the window to its launcher (the app id on Wayland).
   setDesktopFileName(QStringLiteral("de.plumpsel.Plumpsel"));
   // One look on every desktop, and the one the layout was drawn for.
   setStyle(QStringLiteral("Fusion"));
-  // The dispatcher exists once the application does. Without the GLib dispatcher aboutToBlock
-  // comes after posted events have been sent, just before the thread sleeps: the idle moment.
-  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-          &Application::OnAboutToBlock, Qt::DirectConnection);
+  // On the plain dispatcher aboutToBlock comes after posted events have been sent, just before
+  // the thread sleeps: the idle moment.
+  connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Application::OnAboutToBlock,
+          Qt::DirectConnection);
 }
 
 Application::~Application() = default;
@@ -138,7 +153,7 @@ void Application::OnAboutToBlock() {
   if (!idleHandler_ || errorBoxDepth_ > 0 || delivered_ == deliveredAtLastIdle_) return;
   const std::uint64_t before = delivered_;
   deliveredAtLastIdle_ = delivered_;
-  ++idleCalls_;
+  emit idleCallMade();
   try {
     const auto handler = idleHandler_;  // the handler may replace itself
     handler();
@@ -164,11 +179,9 @@ void Application::ReportError(const QString& message) {
 void Application::ShowNextError() {
   if (pendingErrors_.isEmpty()) return;
   const QString text = pendingErrors_.takeFirst();
-  ++errorReports_;
-  ++errorBoxDepth_;
+  const auto open = ScopedValue(errorBoxDepth_, errorBoxDepth_ + 1);
   QMessageBox box(QMessageBox::Critical, applicationName(), text, QMessageBox::Ok);
   box.exec();
-  --errorBoxDepth_;
 }
 
 QString ErrorReportText(const QString& message) {
@@ -202,6 +215,19 @@ void ProcessPendingEvents() {
   // Set after the processing: a pause inside it belongs to whatever ran there.
   processingBegan = began;
   pauseFollowsProcessing = true;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint at) {
+  auto* button = new QPushButton(caption, parent);
+  button->setGeometry(QRect(at, kButtonSize));
+  button->setAutoDefault(true);
+  return button;
+}
+
+QFont WindowFont() {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(11);
+  return font;
 }
 
 void ShowMessageBox(const QString& text, QWidget* parent) {

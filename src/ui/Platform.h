@@ -3,9 +3,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
+#include <QObject>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
+
+class QPushButton;
 
 namespace plumpsel::ui {
 
@@ -14,6 +19,8 @@ namespace plumpsel::ui {
 ///   wait after events have been delivered; never from processEvents, never in a busy loop;
 /// - catches an error that escapes the handling of an event and reports it in a message box,
 ///   after which the program goes on.
+/// The idle calls rest on Qt's plain event dispatcher, which it chooses itself; it stops the
+/// program with a message when it does not get it.
 class Application : public QApplication {
   Q_OBJECT
  public:
@@ -27,15 +34,12 @@ class Application : public QApplication {
   void SetIdleHandler(std::function<void()> handler);
   /// Shows the error report for message once control is back in an event loop.
   void ReportError(const QString& message);
-  /// True while an error report is on screen (idle calls are held back then).
-  bool ErrorReportOpen() const { return errorBoxDepth_ > 0; }
-
-  /// How many idle calls have been made so far; for tests and measurements.
-  std::uint64_t IdleCalls() const { return idleCalls_; }
-  /// How many error reports have been shown so far.
-  std::uint64_t ErrorReports() const { return errorReports_; }
 
   bool notify(QObject* receiver, QEvent* event) override;
+
+ signals:
+  /// Emitted at every idle call, before the idle handler runs.
+  void idleCallMade();
 
  private:
   void OnAboutToBlock();
@@ -45,8 +49,6 @@ class Application : public QApplication {
   /// Counts delivered events; an idle call is due when it moved since the last one.
   std::uint64_t delivered_ = 0;
   std::uint64_t deliveredAtLastIdle_ = 0;
-  std::uint64_t idleCalls_ = 0;
-  std::uint64_t errorReports_ = 0;
   int errorBoxDepth_ = 0;
   QStringList pendingErrors_;
 };
@@ -59,6 +61,16 @@ QString ErrorReportText(const QString& message);
 /// through the toolkit.
 void RunHandler(const std::function<void()>& handler);
 
+/// Connects a control's signal to a handler of receiver that runs through RunHandler, the way
+/// every control of the windows reaches its handler.
+template <class Sender, class Signal, class Receiver>
+QMetaObject::Connection ConnectHandled(Sender* sender, Signal signal, Receiver* receiver,
+                                       void (Receiver::*handler)()) {
+  return QObject::connect(sender, signal, receiver, [receiver, handler] {
+    RunHandler([receiver, handler] { (receiver->*handler)(); });
+  });
+}
+
 /// Blocks the thread for milliseconds times the pause scale; no events are processed. Right after
 /// ProcessPendingEvents the time counts from the start of that processing, so that a step of an
 /// animation (process events, pause) keeps its length whatever the processing cost.
@@ -68,6 +80,17 @@ void SetPauseScale(double scale);
 
 /// Dispatches every pending event, repaints included, and returns; makes no idle call.
 void ProcessPendingEvents();
+
+/// The class library's push button, as both windows lay it out: 75 x 25, in a bar of buttons
+/// along the window's bottom edge that is 41 high.
+inline constexpr QSize kButtonSize(75, 25);
+inline constexpr int kButtonBarHeight = 41;
+/// A push button of kButtonSize at `at` in parent; Enter clicks it while it has the focus, as
+/// Space does.
+QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint at);
+
+/// The windows' font, standing in for "MS Sans Serif", 8 points (11 pixels high).
+QFont WindowFont();
 
 /// A modal message box with an OK button, captioned with the application title.
 void ShowMessageBox(const QString& text, QWidget* parent = nullptr);

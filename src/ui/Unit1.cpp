@@ -15,6 +15,8 @@
 
 #include "Platform.h"
 #include "RingIcon.h"
+#include "ScopeExit.h"
+#include "Unit1_p.h"
 #include "Unit2.h"
 
 namespace plumpsel::ui {
@@ -35,12 +37,29 @@ QColor ToQColor(Rgb c) {
   return QColor(c.r, c.g, c.b);
 }
 
-QFont WindowFont() {
-  // Stands in for "MS Sans Serif", 8 points (11 pixels high).
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(11);
-  return font;
-}
+// The main window's layout as built, in pixels at 96 dots per inch; LayoutControls keeps it as
+// the window is resized.
+constexpr QPoint kForm1Place(281, 113);  // outer top-left corner on the screen; not centred
+constexpr QSize kForm1Size(636, 571);    // client area
+constexpr int kBevel = 1;                // the raised bevel of Panel1 and Panel3; Panel2 has two
+constexpr int kSideBarWidth = 122;       // Panel3, right of the board, above the bottom bar
+// The buttons of the bottom bar Panel2, left to right; "Ende" keeps its distance to the right.
+constexpr QPoint kNeuAt(8, 8);
+constexpr QPoint kAutomatikAt(88, 8);
+constexpr QPoint kButton1At(168, 8);
+constexpr QPoint kEndeAt(540, 8);
+constexpr int kEndeRightGap = 21;
+// The check boxes of the side bar, one under the other.
+constexpr int kBoxLeft = 15;
+constexpr QSize kBoxSize(95, 17);
+constexpr int kMusikTop = 16;
+constexpr int kBox1Top = 40;
+constexpr int kBox2Top = 64;
+// The two sound players' controls at the foot of the side bar; only MP2 is ever seen.
+constexpr QRect kMP1Rect(88, 488, 29, 30);
+constexpr QRect kMP2Rect(48, 488, 29, 30);
+// A disc or a hole is drawn this far inside its cell box on every side.
+constexpr int kDiscInset = 3;
 
 // Drawn, not read from an image file: reading any image file makes Qt load all of its image
 // plugins first, which would cost the start of the game a noticeable moment.
@@ -74,17 +93,9 @@ QFrame* MakePanel(QWidget* parent, int bevel) {
   return panel;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top) {
-  auto* button = new QPushButton(caption, parent);
-  button->setGeometry(left, top, 75, 25);
-  // Enter clicks a focused button as Space does.
-  button->setAutoDefault(true);
-  return button;
-}
-
 QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const QColor& back) {
   auto* box = new QCheckBox(caption, parent);
-  box->setGeometry(15, top, 95, 17);
+  box->setGeometry(QRect(QPoint(kBoxLeft, top), kBoxSize));
   SetBackground(box, back);
   return box;
 }
@@ -100,41 +111,33 @@ void SetDisabledCaption(QCheckBox* box, const QColor& back) {
   box->setPalette(palette);
 }
 
+// While a move or a wipe runs the ratings log is not repainted: with a long log, repainting the
+// lines a computer move has just written holds the first row of the fall for as long as the X
+// server takes to show them; they show once the disc has landed. Also released while an
+// end-of-game message waits for the user.
+void HoldLogRepaints(bool hold) {
+  if (Form2 != nullptr) Form2->Memo1->setUpdatesEnabled(!hold);
+}
+
 }  // namespace
 
-// Marks a move or a wipe as running for as long as it lives. Meanwhile the ratings log is not
-// repainted: with a long log, repainting the lines a computer move has just written holds the
-// first row of the fall for as long as the X server takes to show them; they show once the disc
-// has landed.
-class TForm1::ActionScope {
- public:
-  ActionScope(TForm1& form, Action kind) : form_(form), kind_(kind) {
-    if (++form_.actionDepth_ == 1) HoldLogRepaints(true);
-    if (form_.onAction) form_.onAction(kind_, true);
-  }
-  ~ActionScope() {
-    if (--form_.actionDepth_ == 0) HoldLogRepaints(false);
-    if (form_.onAction) form_.onAction(kind_, false);
-    // Also after an action that failed: the user asked for a new game, and the failure is
-    // reported on its own. Posted, so it runs before the loop's next idle call can start a
-    // computer move, and outside whatever handler is unwinding now.
-    if (form_.actionDepth_ == 0 && form_.newGamePending_) {
-      QMetaObject::invokeMethod(
-          &form_, [form = &form_] { RunHandler([form] { form->RunPendingNewGame(); }); },
-          Qt::QueuedConnection);
-    }
-  }
-  /// Also released while an end-of-game message waits for the user.
-  static void HoldLogRepaints(bool hold) {
-    if (Form2 != nullptr) Form2->Memo1->setUpdatesEnabled(!hold);
-  }
-  ActionScope(const ActionScope&) = delete;
-  ActionScope& operator=(const ActionScope&) = delete;
+auto TForm1::StartAction(Action kind) {
+  if (++actionDepth_ == 1) HoldLogRepaints(true);
+  emit actionStarted(kind);
+  return ScopeExit([this, kind] { EndAction(kind); });
+}
 
- private:
-  TForm1& form_;
-  Action kind_;
-};
+void TForm1::EndAction(Action kind) {
+  if (--actionDepth_ == 0) HoldLogRepaints(false);
+  emit actionEnded(kind);
+  // Also after an action that failed: the user asked for a new game, and the failure is
+  // reported on its own. Posted, so it runs before the loop's next idle call can start a
+  // computer move, and outside whatever handler is unwinding now.
+  if (actionDepth_ == 0 && newGamePending_) {
+    QMetaObject::invokeMethod(
+        this, [this] { RunHandler([this] { RunPendingNewGame(); }); }, Qt::QueuedConnection);
+  }
+}
 
 TForm1::TForm1(const QString& startSound, const QByteArray& titleJpeg, RandomSource random)
     : game_(*this, std::move(random)) {
@@ -157,36 +160,34 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   setWindowIcon(icon);
   setFont(WindowFont());
 
-  Panel1 = MakePanel(this, 1);
+  Panel1 = MakePanel(this, kBevel);
   Image1 = new BoardImage(Panel1);
   Image1->SetTitlePicture(DecodeJpeg(titleJpeg));
-  Image1->onMouseMove = [this](int x, int y) { Image1MouseMove(x, y); };
-  Image1->onClick = [this] { RunHandler([this] { Image1Click(); }); };
 
-  Panel2 = MakePanel(this, 2);
+  Panel2 = MakePanel(this, 2 * kBevel);
   SetBackground(Panel2, ToQColor(kRed));
-  btnEnde = MakeButton(Panel2, QStringLiteral("Ende"), 540, 8);
-  btnAutomatik = MakeButton(Panel2, QStringLiteral("Computer"), 88, 8);
+  btnEnde = MakeButton(Panel2, QStringLiteral("Ende"), kEndeAt);
+  btnAutomatik = MakeButton(Panel2, QStringLiteral("Computer"), kAutomatikAt);
   btnAutomatik->setEnabled(false);
-  btnNeu = MakeButton(Panel2, QStringLiteral("Neues Spiel"), 8, 8);
-  Button1 = MakeButton(Panel2, QStringLiteral("Bewertungen"), 168, 8);
+  btnNeu = MakeButton(Panel2, QStringLiteral("Neues Spiel"), kNeuAt);
+  Button1 = MakeButton(Panel2, QStringLiteral("Bewertungen"), kButton1At);
 
-  Panel3 = MakePanel(this, 1);
+  Panel3 = MakePanel(this, kBevel);
   SetBackground(Panel3, ToQColor(kBlue));
-  cbxMusik = MakeCheckBox(Panel3, QStringLiteral("Musik"), 16, Qt::black);
+  cbxMusik = MakeCheckBox(Panel3, QStringLiteral("Musik"), kMusikTop, Qt::black);
   QPalette yellowText = cbxMusik->palette();
   yellowText.setColor(QPalette::WindowText, ToQColor(kYellow));
   cbxMusik->setPalette(yellowText);
-  box1 = MakeCheckBox(Panel3, QStringLiteral("Spieler 1"), 40, ToQColor(kRed));
+  box1 = MakeCheckBox(Panel3, QStringLiteral("Spieler 1"), kBox1Top, ToQColor(kRed));
   SetDisabledCaption(box1, ToQColor(kRed));
   box1->setEnabled(false);
-  box2 = MakeCheckBox(Panel3, QStringLiteral("Spieler 2"), 64, ToQColor(kYellow));
+  box2 = MakeCheckBox(Panel3, QStringLiteral("Spieler 2"), kBox2Top, ToQColor(kYellow));
   SetDisabledCaption(box2, ToQColor(kYellow));
   box2->setEnabled(false);
   MP1 = new MediaControl("MP1", Panel3);
-  MP1->setGeometry(88, 488, 29, 30);
+  MP1->setGeometry(kMP1Rect);
   MP2 = new MediaControl("MP2", Panel3);
-  MP2->setGeometry(48, 488, 29, 30);
+  MP2->setGeometry(kMP2Rect);
 
   // Tab order: the bottom bar, then the side bar, each in its own order.
   setTabOrder(btnEnde, btnAutomatik);
@@ -199,24 +200,22 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   setTabOrder(MP2->PlayButton(), cbxMusik);
   btnEnde->setFocus();
 
-  const auto handle = [this](QAbstractButton* button, void (TForm1::*handler)()) {
-    connect(button, &QAbstractButton::clicked, this,
-            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-  };
-  handle(btnEnde, &TForm1::btnEndeClick);
-  handle(btnAutomatik, &TForm1::btnAutomatikClick);
-  handle(btnNeu, &TForm1::btnNeuClick);
-  handle(Button1, &TForm1::Button1Click);
-  handle(cbxMusik, &TForm1::cbxMusikClick);
-  handle(box1, &TForm1::box1Click);
-  handle(box2, &TForm1::box2Click);
+  connect(Image1, &BoardImage::mouseMoved, this, &TForm1::Image1MouseMove);
+  ConnectHandled(Image1, &BoardImage::clicked, this, &TForm1::Image1Click);
+  ConnectHandled(btnEnde, &QPushButton::clicked, this, &TForm1::btnEndeClick);
+  ConnectHandled(btnAutomatik, &QPushButton::clicked, this, &TForm1::btnAutomatikClick);
+  ConnectHandled(btnNeu, &QPushButton::clicked, this, &TForm1::btnNeuClick);
+  ConnectHandled(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  ConnectHandled(cbxMusik, &QCheckBox::clicked, this, &TForm1::cbxMusikClick);
+  ConnectHandled(box1, &QCheckBox::clicked, this, &TForm1::box1Click);
+  ConnectHandled(box2, &QCheckBox::clicked, this, &TForm1::box2Click);
 
   // Only named here: opening it would load the sound libraries before the window is up. The
   // first idle call opens and plays it.
   MP1->SetFileName(startSound.toStdString());
 
-  move(281, 113);
-  resize(636, 571);
+  move(kForm1Place);
+  resize(kForm1Size);
   LayoutControls();
 }
 
@@ -224,12 +223,13 @@ void TForm1::LayoutControls() {
   // The bottom bar first, then the side bar, then the board panel takes the rest.
   const int w = width();
   const int h = height();
-  const int above = std::max(0, h - 41);
-  Panel2->setGeometry(0, h - 41, w, 41);
-  btnEnde->move(w - 21 - 75, 8);
-  Panel3->setGeometry(w - 122, 0, 122, above);
-  Panel1->setGeometry(0, 0, std::max(0, w - 122), above);
-  Image1->setGeometry(1, 1, std::max(0, Panel1->width() - 2), std::max(0, Panel1->height() - 2));
+  const int above = std::max(0, h - kButtonBarHeight);
+  Panel2->setGeometry(0, h - kButtonBarHeight, w, kButtonBarHeight);
+  btnEnde->move(w - kEndeRightGap - kButtonSize.width(), kEndeAt.y());
+  Panel3->setGeometry(w - kSideBarWidth, 0, kSideBarWidth, above);
+  Panel1->setGeometry(0, 0, std::max(0, w - kSideBarWidth), above);
+  Image1->setGeometry(kBevel, kBevel, std::max(0, Panel1->width() - 2 * kBevel),
+                      std::max(0, Panel1->height() - 2 * kBevel));
 }
 
 void TForm1::FormCreate() {
@@ -286,7 +286,7 @@ void TForm1::btnNeuClick() {
     return;
   }
   newGamePending_ = false;
-  ActionScope action(*this, Action::Wipe);
+  const auto action = StartAction(Action::Wipe);
   if (!game_.GameStarted) {
     DrawBoard();
     box1->setEnabled(true);
@@ -313,7 +313,7 @@ void TForm1::RunPendingNewGame() {
 
 void TForm1::btnAutomatikClick() {
   if (MoveOrWipeRunning() || newGamePending_) return;
-  ActionScope action(*this, Action::Computer);
+  const auto action = StartAction(Action::Computer);
   game_.ComputerTurn();
 }
 
@@ -334,12 +334,8 @@ void TForm1::Image1Click() {
   const int column = game_.MouseX / cellWidth + 1;
   if (column < 1 || column > game_.Cols) return;
 
-  ActionScope action(*this, Action::Move);
-  struct BusyScope {
-    Game& game;
-    explicit BusyScope(Game& g) : game(g) { game.Busy = true; }
-    ~BusyScope() { game.Busy = false; }
-  } busy(game_);
+  const auto action = StartAction(Action::Move);
+  const auto busy = ScopedValue(game_.Busy, true);
   game_.DropDisc(column);
 }
 
@@ -378,15 +374,13 @@ void TForm1::MyIdleHandler() {
     return;
   }
   if (IdleBusy || idleMovesSuspended_) return;
-  IdleBusy = true;
+  const auto busy = ScopedValue(IdleBusy, true);
   try {
     ComputerMove();
   } catch (...) {
-    IdleBusy = false;
     idleMovesSuspended_ = true;
     throw;
   }
-  IdleBusy = false;
 }
 
 void TForm1::ComputerMove() {
@@ -394,7 +388,7 @@ void TForm1::ComputerMove() {
   if (!SideToMoveIsComputer()) return;
   // A new game that waits for the end of a running action comes first.
   if (MoveOrWipeRunning() || newGamePending_) return;
-  ActionScope action(*this, Action::ComputerMove);
+  const auto action = StartAction(Action::ComputerMove);
   BusyCursor cursor;
   ProcessPendingEvents();
   Pause(kComputerMovePauseMs);
@@ -427,8 +421,8 @@ void TForm1::DrawCell(int col, int row, Rgb color) {
   // The cell size follows the control, not the bitmap, and is taken anew for every cell.
   const int cw = Image1->width() / game_.Cols;
   const int ch = Image1->height() / game_.Rows;
-  Image1->Bitmap().Ellipse((col - 1) * cw + 3, (row - 1) * ch + 3, col * cw - 3, row * ch - 3,
-                           color);
+  Image1->Bitmap().Ellipse((col - 1) * cw + kDiscInset, (row - 1) * ch + kDiscInset,
+                           col * cw - kDiscInset, row * ch - kDiscInset, color);
 }
 
 void TForm1::SetPanelColor(Rgb color) {
@@ -450,9 +444,9 @@ void TForm1::Pause(int milliseconds) {
 }
 
 void TForm1::ShowMessage(const std::string& text) {
-  ActionScope::HoldLogRepaints(false);
+  HoldLogRepaints(false);
   ShowMessageBox(QString::fromUtf8(text), this);
-  if (MoveOrWipeRunning()) ActionScope::HoldLogRepaints(true);
+  if (MoveOrWipeRunning()) HoldLogRepaints(true);
 }
 
 bool TForm1::ComputerButtonEnabled() const {

@@ -5,7 +5,6 @@
 #include <QFrame>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 #include "BoardImage.h"
 #include "Game.h"
@@ -21,9 +20,6 @@ class TForm1;
 /// The one main window; set while it exists.
 extern TForm1* Form1;
 
-/// True while a computer move started by the idle handler is under way.
-bool IdleIsBusy();
-
 class TForm1 : public QWidget, public GameHost {
   Q_OBJECT
  public:
@@ -32,22 +28,10 @@ class TForm1 : public QWidget, public GameHost {
                   RandomSource random = ClockSeededRandom());
   ~TForm1() override;
 
-  /// The game state: GameStarted, Busy, Board, Player and the rest.
-  Game& State() { return game_; }
-  const Game& State() const { return game_; }
-  /// True while a move or a wipe is being carried out; input that would start another is ignored,
-  /// except "Neues Spiel", which is kept for the end of the running action.
-  bool MoveOrWipeRunning() const { return actionDepth_ > 0; }
-  /// True while a "Neues Spiel" pressed during a running action waits for its end; board clicks,
-  /// "Computer" and computer moves are ignored until it has run.
-  bool NewGamePending() const { return newGamePending_; }
-
   /// The actions that keep each other out: a board click's move, the wipe of "Neues Spiel", the
   /// "Computer" button's move, and a computer move started from idle.
   enum class Action { Move, Wipe, Computer, ComputerMove };
-  /// Told as an action begins (true) and ends (false), after its guards let it through; lets the
-  /// event-storm tests see what ran inside what. Empty in the game.
-  std::function<void(Action, bool begins)> onAction;
+  Q_ENUM(Action)
 
   // Controls, named as in the layout.
   QFrame* Panel1;
@@ -93,13 +77,26 @@ class TForm1 : public QWidget, public GameHost {
   void SetComputerButtonEnabled(bool enabled) override;
   void AppendLogLine(const std::string& line) override;
 
+ signals:
+  /// An action begins, after its guards have let it through; it ends with actionEnded. What
+  /// runs inside what shows in their order.
+  void actionStarted(TForm1::Action kind);
+  void actionEnded(TForm1::Action kind);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  class ActionScope;
+  friend class TForm1Private;
+
+  /// Marks a move or a wipe as running until the returned guard is left.
+  auto StartAction(Action kind);
+  void EndAction(Action kind);
+  /// True while a move or a wipe is being carried out; input that would start another is ignored,
+  /// except "Neues Spiel", which is kept for the end of the running action.
+  bool MoveOrWipeRunning() const { return actionDepth_ > 0; }
 
   void BuildLayout(const QString& startSound, const QByteArray& titleJpeg);
   void LayoutControls();
@@ -109,6 +106,8 @@ class TForm1 : public QWidget, public GameHost {
 
   Game game_;
   int actionDepth_ = 0;
+  /// True while a "Neues Spiel" pressed during a running action waits for its end; board clicks,
+  /// "Computer" and computer moves are ignored until it has run.
   bool newGamePending_ = false;
   /// Set when a computer move from idle failed; cleared by the next mouse or key press in one of
   /// the program's windows, so a persisting error is reported once per user action.

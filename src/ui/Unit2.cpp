@@ -8,31 +8,42 @@
 
 namespace plumpsel::ui {
 
+namespace {
+
+// The ratings window's layout as built, in pixels at 96 dots per inch; LayoutControls keeps it
+// as the window is resized.
+constexpr QPoint kForm2Place(629, 164);  // outer top-left corner on the screen
+constexpr QSize kForm2Size(475, 574);    // client area
+constexpr int kBevel = 1;                // the raised bevel of both panels
+// The buttons of the bottom bar Panel1; "Schließen" keeps its distance to the right edge.
+constexpr QPoint kLoeAt(8, 8);
+constexpr QPoint kButton1At(392, 8);
+constexpr int kButton1RightGap = 8;
+// The log's font, standing in for "Lucida Console" 12 pixels high: fixed pitch, so the columns
+// of numbers line up.
+constexpr int kLogFontPixels = 12;
+
+}  // namespace
+
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2() {
   if (Form2 == nullptr) Form2 = this;
   setWindowTitle(QStringLiteral("Bewertungen"));
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(WindowFont());
   // Closing this window only hides it; it never keeps the program alive on its own.
   setAttribute(Qt::WA_QuitOnClose, false);
 
   Panel1 = new QFrame(this);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  btnLoe = new QPushButton(QStringLiteral("Löschen"), Panel1);
-  btnLoe->setGeometry(8, 8, 75, 25);
-  btnLoe->setAutoDefault(true);
-  Button1 = new QPushButton(QStringLiteral("Schließen"), Panel1);
-  Button1->setGeometry(392, 8, 75, 25);
-  Button1->setAutoDefault(true);
+  btnLoe = MakeButton(Panel1, QStringLiteral("Löschen"), kLoeAt);
+  Button1 = MakeButton(Panel1, QStringLiteral("Schließen"), kButton1At);
 
   Panel2 = new QFrame(this);
   Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Memo1 = new QPlainTextEdit(Panel2);
   QFont mono(QStringLiteral("DejaVu Sans Mono"));
-  mono.setPixelSize(12);
+  mono.setPixelSize(kLogFontPixels);
   Memo1->setFont(mono);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -47,11 +58,11 @@ TForm2::TForm2() {
   setTabOrder(Button1, Memo1);
   btnLoe->setFocus();
 
-  connect(btnLoe, &QPushButton::clicked, this, [this] { RunHandler([this] { btnLoeClick(); }); });
-  connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
+  ConnectHandled(btnLoe, &QPushButton::clicked, this, &TForm2::btnLoeClick);
+  ConnectHandled(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 
-  move(629, 164);
-  resize(475, 574);
+  move(kForm2Place);
+  resize(kForm2Size);
   LayoutControls();
 }
 
@@ -67,10 +78,12 @@ void TForm2::resizeEvent(QResizeEvent* event) {
 void TForm2::LayoutControls() {
   const int w = width();
   const int h = height();
-  Panel1->setGeometry(0, h - 41, w, 41);
-  Button1->move(w - 8 - 75, 8);
-  Panel2->setGeometry(0, 0, w, std::max(0, h - 41));
-  Memo1->setGeometry(1, 1, std::max(0, w - 2), std::max(0, h - 43));
+  const int above = std::max(0, h - kButtonBarHeight);
+  Panel1->setGeometry(0, h - kButtonBarHeight, w, kButtonBarHeight);
+  Button1->move(w - kButton1RightGap - kButtonSize.width(), kButton1At.y());
+  Panel2->setGeometry(0, 0, w, above);
+  Memo1->setGeometry(kBevel, kBevel, std::max(0, w - 2 * kBevel),
+                     std::max(0, h - kButtonBarHeight - 2 * kBevel));
 }
 
 void TForm2::btnLoeClick() {

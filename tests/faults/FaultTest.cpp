@@ -10,11 +10,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cstdio>
 
 #include "AudioSystem_p.h"
 #include "MediaPlayer.h"
-#include "Settle.h"
 #include "UiTest.h"
 
 using namespace plumpsel;
@@ -62,11 +62,6 @@ QStringList Texts(const BoxWatcher& boxes, size_t from = 0) {
   return texts;
 }
 
-// Board image points at the window's first size (cells 73 x 75): the hole of a column, row 4.
-QPoint HoleOf(int col) {
-  return {(col - 1) * 73 + 36, 3 * 75 + 37};
-}
-
 // The game as the user sees it, to tell that a failed move left it alone.
 struct Seen {
   std::array<std::array<Cell, kMaxSize + 1>, kMaxSize + 1> board;
@@ -75,20 +70,11 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 Seen Look(const TForm1& f) {
-  return {f.State().Board, f.State().Player, f.Panel2->palette().color(QPalette::Window)};
+  return {State(f).Board, State(f).Player, f.Panel2->palette().color(QPalette::Window)};
 }
 
-// Both windows, built with the given start sound folder and title picture, shown and at rest.
-struct Windows {
-  explicit Windows(const SoundFolder& folder, const QByteArray& title = TitleJpeg())
-      : form1(folder.Path("Start.wav"), title, SeededRandom(1)) {
-    form1.show();
-    if (!QTest::qWaitForWindowExposed(&form1)) qWarning("main window not exposed");
-    Settle(form1);
-  }
-  TForm1 form1;
-  TForm2 form2;
-};
+// The computer's draws in every entry.
+constexpr std::uint64_t kSeed = 1;
 
 // Clicks and waits until the program has done everything the click brings.
 void Click(TForm1& f, QWidget* widget) {
@@ -99,7 +85,7 @@ void ClickHole(TForm1& f, int col) {
   // A pointer already standing at that spot of the screen would report no movement to a new
   // window, which then clicks at its stored position instead.
   QTest::mouseMove(f.Image1, QPoint(1, 1));
-  ClickBoard(f, HoleOf(col).x(), HoleOf(col).y());
+  ClickBoard(f, HoleOf(col));
   Settle(f);
 }
 
@@ -140,22 +126,26 @@ void FaultTest::soundFile_data() {
       {"Start.wav", Damage::Truncated, "truncated", ""},
       {"Start.wav", Damage::Unreadable, "mode 000", ""},
       {"Start.wav", Damage::Folder, "a folder", ""},
-      {"Fallen.WAV", Damage::Missing, "missing", "Die Tondatei „Fallen.WAV“ lässt sich nicht öffnen."},
+      {"Fallen.WAV", Damage::Missing, "missing",
+       "Die Tondatei „Fallen.WAV“ lässt sich nicht öffnen."},
       {"Fallen.WAV", Damage::Empty, "empty",
        "Die Tondatei „Fallen.WAV“ ist leer oder lässt sich nicht lesen."},
-      {"Fallen.WAV", Damage::Text, "text", "Die Tondatei „Fallen.WAV“ hat kein bekanntes Tonformat."},
+      {"Fallen.WAV", Damage::Text, "text",
+       "Die Tondatei „Fallen.WAV“ hat kein bekanntes Tonformat."},
       {"Fallen.WAV", Damage::Truncated, "truncated", ""},
       {"Fallen.WAV", Damage::Unreadable, "mode 000",
        "Die Tondatei „Fallen.WAV“ lässt sich nicht öffnen."},
       {"Fallen.WAV", Damage::Folder, "a folder",
        "Die Tondatei „Fallen.WAV“ ist keine gewöhnliche Datei."},
-      {"Start.mid", Damage::Missing, "missing", "Die Tondatei „Start.mid“ lässt sich nicht öffnen."},
+      {"Start.mid", Damage::Missing, "missing",
+       "Die Tondatei „Start.mid“ lässt sich nicht öffnen."},
       {"Start.mid", Damage::Empty, "empty", "Unbekannter Fehlercode."},
       {"Start.mid", Damage::Text, "text", "Unbekannter Fehlercode."},
       {"Start.mid", Damage::Truncated, "truncated", ""},
       {"Start.mid", Damage::Unreadable, "mode 000",
        "Die Tondatei „Start.mid“ lässt sich nicht öffnen."},
-      {"Start.mid", Damage::Folder, "a folder", "Die Tondatei „Start.mid“ ist keine gewöhnliche Datei."},
+      {"Start.mid", Damage::Folder, "a folder",
+       "Die Tondatei „Start.mid“ ist keine gewöhnliche Datei."},
   };
   for (const auto& row : table) {
     QTest::addRow("%s %s", row.file, row.name)
@@ -172,8 +162,8 @@ void FaultTest::soundFile() {
   SoundFolder folder;
   QVERIFY(Inflict(folder, file, damage));
   BoxWatcher boxes;
-  Windows w(folder);
-  TForm1& f = w.form1;
+  Program<> w(folder, TitleJpeg(), kSeed);
+  TForm1& f = *w.form1;
   // Only the music is opened where a message can be shown; a bad start sound is not reported.
   QCOMPARE(Texts(boxes),
            file == "Start.mid" && !message.isEmpty() ? QStringList{message} : QStringList{});
@@ -186,15 +176,15 @@ void FaultTest::soundFile() {
     QCOMPARE(boxes.boxes.back().icon, QMessageBox::Critical);
     QCOMPARE(boxes.boxes.back().title, QStringLiteral("Plumpsel"));
     QVERIFY(Look(f) == before);
-    QVERIFY(!f.State().Busy && !f.MoveOrWipeRunning());
+    QVERIFY(!State(f).Busy && !MoveOrWipeRunning(f));
     // The file back in place, the next click makes the move.
     QVERIFY(Repair(folder, file));
     seen = boxes.boxes.size();
     ClickHole(f, 4);
   }
   QCOMPARE(Texts(boxes, seen), QStringList{});
-  QCOMPARE(f.State().GetCell(4, 7), 1);
-  QCOMPARE(f.State().Player, -1);
+  QCOMPARE(State(f).GetCell(4, 7), 1);
+  QCOMPARE(State(f).Player, -1);
   // "Musik" both ways: without its file each click is reported, and the box keeps its state.
   const QString music = file == "Start.mid" && !message.isEmpty() ? kNoDevice : QString();
   for (const bool checked : {true, false}) {
@@ -206,7 +196,7 @@ void FaultTest::soundFile() {
   // The game goes on: the computer answers for player 2.
   seen = boxes.boxes.size();
   Click(f, f.btnAutomatik);
-  QCOMPARE(Discs(f.State()), 2);
+  QCOMPARE(Discs(State(f)), 2);
   QCOMPARE(Texts(boxes, seen), QStringList{});
 }
 
@@ -220,15 +210,15 @@ void FaultTest::PlaySilently(bool fallbackWorks) {
   StderrCapture stderrLines;
   SoundFolder folder;
   BoxWatcher boxes;
-  Windows w(folder);
-  TForm1& f = w.form1;
+  Program<> w(folder, TitleJpeg(), kSeed);
+  TForm1& f = *w.form1;
   QCOMPARE(Texts(boxes), QStringList{});
   Click(f, f.btnNeu);
   Click(f, f.cbxMusik);
   for (int col : {1, 2, 1}) ClickHole(f, col);
   Click(f, f.btnAutomatik);
-  QCOMPARE(Discs(f.State()), 4);
-  QCOMPARE(f.State().Player, 1);
+  QCOMPARE(Discs(State(f)), 4);
+  QCOMPARE(State(f).Player, 1);
   Click(f, f.cbxMusik);
   QVERIFY(!f.cbxMusik->isChecked());
   QCOMPARE(Texts(boxes), QStringList{});
@@ -268,16 +258,16 @@ void FaultTest::titlePicture() {
   QFETCH(QByteArray, picture);
   SoundFolder folder;
   BoxWatcher boxes;
-  Windows w(folder, picture);
-  TForm1& f = w.form1;
+  Program<> w(folder, picture, kSeed);
+  TForm1& f = *w.form1;
   QVERIFY(f.isVisible());
   QVERIFY(!f.Image1->HasBitmap());
   ClickHole(f, 3);  // the title takes no clicks, whatever is left of it
-  QCOMPARE(Discs(f.State()), 0);
+  QCOMPARE(Discs(State(f)), 0);
   Click(f, f.btnNeu);
   QVERIFY(f.Image1->HasBitmap());
   ClickHole(f, 3);
-  QCOMPARE(f.State().GetCell(3, 7), 1);
+  QCOMPARE(State(f).GetCell(3, 7), 1);
   QCOMPARE(Texts(boxes), QStringList{});
 }
 
@@ -291,8 +281,8 @@ void FaultTest::shrunkToNothing() {
   QFETCH(bool, gameUnderWay);
   SoundFolder folder;
   BoxWatcher boxes;
-  Windows w(folder);
-  TForm1& f = w.form1;
+  Program<> w(folder, TitleJpeg(), kSeed);
+  TForm1& f = *w.form1;
   const QSize size = f.size();
   const QSize image = f.Image1->size();
   if (gameUnderWay) {
@@ -305,7 +295,7 @@ void FaultTest::shrunkToNothing() {
   // Clicks where the board was, and the buttons that draw on it, on a board of no size.
   ClickHole(f, 4);
   if (gameUnderWay) Click(f, f.btnAutomatik);
-  const int discs = Discs(f.State());
+  const int discs = Discs(State(f));
   QCOMPARE(discs, gameUnderWay ? 4 : 0);
   f.resize(size);
   Settle(f);
@@ -320,16 +310,16 @@ void FaultTest::shrunkToNothing() {
   // Every disc is drawn where it is stored, and the next move is taken.
   for (int col = 1; col <= 7; ++col) {
     for (int row = 1; row <= 7; ++row) {
-      const std::optional<Rgb> pixel =
-          f.Image1->Picture().Pixel((col - 1) * 73 + 36, (row - 1) * 75 + 37);
+      const QPoint centre = CellCentre(col, row);
+      const std::optional<Rgb> pixel = f.Image1->Picture().Pixel(centre.x(), centre.y());
       QVERIFY(pixel.has_value());
-      QVERIFY(*pixel == f.State().ColorOf(f.State().GetCell(col, row)));
+      QVERIFY(*pixel == State(f).ColorOf(State(f).GetCell(col, row)));
     }
   }
-  const int player = f.State().Player;
+  const int player = State(f).Player;
   ClickHole(f, 7);
-  QCOMPARE(f.State().GetCell(7, 7), player);
-  QCOMPARE(Discs(f.State()), discs + 1);
+  QCOMPARE(State(f).GetCell(7, 7), player);
+  QCOMPARE(Discs(State(f)), discs + 1);
 }
 
 // The child's side of closeWhileMusicPlays: the real windows and loop, the music switched on,
@@ -341,12 +331,12 @@ int CloseWithMusic() {
   int result = -1;
   QElapsedTimer clock;
   {
-    Windows w(folder);
-    QTest::mouseClick(w.form1.cbxMusik, Qt::LeftButton);
+    Program<> w(folder, TitleJpeg(), kSeed);
+    QTest::mouseClick(w.form1->cbxMusik, Qt::LeftButton);
     QTimer::singleShot(0, [&] {
       std::printf("closing\n");
       clock.start();
-      QTest::mouseClick(w.form1.btnEnde, Qt::LeftButton);
+      QTest::mouseClick(w.form1->btnEnde, Qt::LeftButton);
     });
     std::fflush(stdout);
     result = QApplication::exec();
@@ -379,7 +369,6 @@ void FaultTest::closeWhileMusicPlays() {
 }
 
 int main(int argc, char** argv) {
-  qputenv("QT_NO_GLIB", "1");
   Application app(argc, argv, QStringLiteral("Plumpsel"));
   if (argc > 1 && QByteArray(argv[1]) == "--close-with-music") return CloseWithMusic();
   FaultTest test;

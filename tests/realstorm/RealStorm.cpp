@@ -39,7 +39,12 @@
 #include <thread>
 #include <vector>
 
+#include "StormActions.h"
+
 namespace {
+
+using plumpsel::ui::test::DrawStormAction;
+using plumpsel::ui::test::StormAction;
 
 using Clock = std::chrono::steady_clock;
 
@@ -507,24 +512,6 @@ class Watcher {
   QString lastWhy_;
 };
 
-// The storm's actions, with its weights; "Ende" is left out, since it would end the run.
-enum class Kind {
-  Click,
-  DoubleClick,
-  PressOutside,
-  NewGame,
-  Computer,
-  Ratings,
-  Box1,
-  Box2,
-  Music,
-  Resize,
-  Escape,
-  Enter,
-  Clear,
-  Close
-};
-
 class Actor {
  public:
   Actor(Shared& shared, std::string window, std::uint64_t seed)
@@ -602,27 +589,15 @@ class Actor {
   }
 
   void Perform() {
-    static const std::pair<Kind, int> weights[] = {
-        {Kind::Click, 38},   {Kind::DoubleClick, 5}, {Kind::PressOutside, 2}, {Kind::NewGame, 3},
-        {Kind::Computer, 8}, {Kind::Ratings, 3},     {Kind::Box1, 8},         {Kind::Box2, 8},
-        {Kind::Music, 3},    {Kind::Resize, 4},      {Kind::Escape, 3},       {Kind::Enter, 3},
-        {Kind::Clear, 5},    {Kind::Close, 5}};
-    int roll = Roll(98);
-    Kind kind = Kind::Click;
-    for (const auto& [k, weight] : weights) {
-      if (roll < weight) {
-        kind = k;
-        break;
-      }
-      roll -= weight;
-    }
+    // "Ende" is left out, since it would end the run.
+    const StormAction kind = DrawStormAction([this](int n) { return Roll(n); }, false);
     ++actions;
     const Geometry g = Geo();
     const int bw = g.w - 124, bh = g.h - 43, barY = g.h - 41 + 20, side = g.w - 122 + 45;
     switch (kind) {
-      case Kind::Click:
-      case Kind::DoubleClick:
-      case Kind::PressOutside: {
+      case StormAction::Click:
+      case StormAction::DoubleClick:
+      case StormAction::PressOutside: {
         int x, y;
         switch (Roll(8)) {
           case 0:
@@ -639,42 +614,42 @@ class Actor {
         }
         x += 1;
         y += 1;
-        if (kind == Kind::PressOutside) {
+        if (kind == StormAction::PressOutside) {
           Log("press on the board, release outside");
           Xdo("mousemove " + std::to_string(g.x + x) + " " + std::to_string(g.y + y) +
               " mousedown 1 mousemove " + std::to_string(g.x + g.w + 30) + " " +
               std::to_string(g.y + 30) + " mouseup 1");
         } else {
-          Log(std::string(kind == Kind::Click ? "click " : "double-click ") + std::to_string(x) +
-              "," + std::to_string(y));
-          ClickClient(x, y, kind == Kind::Click ? 1 : 2);
+          Log(std::string(kind == StormAction::Click ? "click " : "double-click ") +
+              std::to_string(x) + "," + std::to_string(y));
+          ClickClient(x, y, kind == StormAction::Click ? 1 : 2);
         }
         break;
       }
-      case Kind::NewGame:
+      case StormAction::NewGame:
         NewGame();
         break;
-      case Kind::Computer:
+      case StormAction::Computer:
         Log("Computer");
         ClickClient(125, barY);
         break;
-      case Kind::Ratings:
+      case StormAction::Ratings:
         Log("Bewertungen");
         ClickClient(205, barY);
         break;
-      case Kind::Box1:
+      case StormAction::Box1:
         Log("Spieler 1");
         ClickClient(side, 48);
         break;
-      case Kind::Box2:
+      case StormAction::Box2:
         Log("Spieler 2");
         ClickClient(side, 72);
         break;
-      case Kind::Music:
+      case StormAction::Music:
         Log("Musik");
         ClickClient(side, 24);
         break;
-      case Kind::Resize: {
+      case StormAction::Resize: {
         int w = 636, h = 571;
         if (Roll(2) == 0) {
           w = 560 + Roll(341);
@@ -685,13 +660,13 @@ class Actor {
         ReadGeometry();
         break;
       }
-      case Kind::Escape: {
+      case StormAction::Escape: {
         const auto ratings = Windows("Bewertungen");
         Log("Escape");
         Xdo("windowfocus --sync " + (ratings.empty() ? window_ : ratings.front()) + " key Escape");
         break;
       }
-      case Kind::Enter:
+      case StormAction::Enter:
         if (Windows("Plumpsel").size() > 1) {
           TendBoxes(true);
         } else {
@@ -704,13 +679,15 @@ class Actor {
           Xdo("windowfocus --sync " + window_ + " key Return");
         }
         break;
-      case Kind::Clear:
-      case Kind::Close: {
+      case StormAction::End:  // never drawn here
+        break;
+      case StormAction::Clear:
+      case StormAction::Close: {
         const auto ratings = Windows("Bewertungen");
         if (ratings.empty()) break;
-        Log(kind == Kind::Clear ? "Löschen" : "Schließen");
+        Log(kind == StormAction::Clear ? "Löschen" : "Schließen");
         const std::string id = ratings.front();
-        Xdo("mousemove --window " + id + " " + (kind == Kind::Clear ? "45" : "430") +
+        Xdo("mousemove --window " + id + " " + (kind == StormAction::Clear ? "45" : "430") +
             " 553 click 1");
         break;
       }

@@ -13,10 +13,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "MediaPlayer.h"
-#include "Settle.h"
+#include "StormActions.h"
 #include "UiTest.h"
 
 using namespace plumpsel;
@@ -41,6 +43,21 @@ QList<std::uint64_t> EnvSeeds() {
   return seeds;
 }
 
+// The resident set size of this process in KiB, from /proc/self/status; 0 when unknown.
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kib = 0;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(4096, '\n');
+  }
+  return 0;
+}
+
 // The main window with everything the storm checks watched from outside the game's own guards:
 // the moves the sound was asked for, the actions that began and ended, pauses and moves that
 // would start while a running action hands out events, and every change that input handled
@@ -49,7 +66,8 @@ class StormForm : public TForm1 {
  public:
   StormForm(const QString& startSound, const QByteArray& title, RandomSource random)
       : TForm1(startSound, title, std::move(random)) {
-    onAction = [this](Action kind, bool begins) { OnAction(kind, begins); };
+    connect(this, &TForm1::actionStarted, this, [this](Action kind) { OnAction(kind, true); });
+    connect(this, &TForm1::actionEnded, this, [this](Action kind) { OnAction(kind, false); });
     for (QCheckBox* box : {box1, box2}) {
       // Connected after the window's own handler, so this runs once the handler has run.
       connect(box, &QCheckBox::clicked, this, [this] {
@@ -63,7 +81,7 @@ class StormForm : public TForm1 {
   int accepted = 0;              // moves accepted since the last finished wipe
   long totalAccepted = 0;
   long gamesEnded = 0;
-  int depth = 0;  // actions running, as told by onAction
+  int depth = 0;  // actions running, as told by actionStarted and actionEnded
   bool expectedComputer = false;
   // "Neues Spiel" pressed while an action ran and not yet followed by its wipe.
   bool newGameOwed = false;
@@ -87,13 +105,13 @@ class StormForm : public TForm1 {
     TForm1::Pause(milliseconds);
   }
   void ProcessPendingEvents() override {
-    const auto board = State().Board;
-    const int player = State().Player;
+    const auto board = State(*this).Board;
+    const int player = State(*this).Player;
     ++dispatching_;
     if (inject) inject();
     TForm1::ProcessPendingEvents();
     --dispatching_;
-    if (State().Board != board || State().Player != player)
+    if (State(*this).Board != board || State(*this).Player != player)
       Violation("input handled inside a running action changed the board or Player");
   }
   bool ComputerButtonEnabled() const override {
@@ -110,7 +128,7 @@ class StormForm : public TForm1 {
     return enabled;
   }
   void ShowMessage(const std::string& text) override {
-    const Game& g = State();
+    const Game& g = State(*this);
     const std::string expected =
         g.BoardFull() ? "Unentschieden"
         : g.HasFour() ? "Spieler " + std::to_string(g.Player == -1 ? 2 : 1) + " hat gewonnen"
@@ -143,14 +161,14 @@ class StormForm : public TForm1 {
                                                       : "a computer move"));
       }
       ++depth;
-      if (kind == Action::Wipe && !State().GameStarted) expectedComputer = true;
+      if (kind == Action::Wipe && !State(*this).GameStarted) expectedComputer = true;
       return;
     }
     --depth;
     if (kind == Action::Wipe) {
       accepted = 0;
       expectedComputer = !(box1->isChecked() && box2->isChecked());
-      if (Discs(State()) != 0) Violation("discs left on the board after the wipe");
+      if (Discs(State(*this)) != 0) Violation("discs left on the board after the wipe");
     }
     if ((kind == Action::Computer || kind == Action::ComputerMove) && inTurn_) {
       expectedComputer = found_;
@@ -163,38 +181,15 @@ class StormForm : public TForm1 {
   bool found_ = false;
 };
 
-enum class Kind {
-  Click,
-  DoubleClick,
-  PressOutside,
-  NewGame,
-  Computer,
-  Ratings,
-  End,
-  Box1,
-  Box2,
-  Music,
-  Resize,
-  Escape,
-  Enter,
-  Clear,
-  Close
-};
-
 struct Step {
-  Kind kind;
+  StormAction kind;
   int x = 0, y = 0;
 };
 
 QString Describe(const Step& s) {
-  static const char* names[] = {"click",       "double-click", "press-release-outside",
-                                "Neues Spiel", "Computer",     "Bewertungen",
-                                "Ende",        "Spieler 1",    "Spieler 2",
-                                "Musik",       "resize",       "Escape",
-                                "Enter",       "Löschen",      "Schließen"};
-  QString text = QString::fromUtf8(names[static_cast<int>(s.kind)]);
-  if (s.kind == Kind::Click || s.kind == Kind::DoubleClick || s.kind == Kind::PressOutside ||
-      s.kind == Kind::Resize)
+  QString text = QString::fromUtf8(StormActionName(s.kind));
+  if (s.kind == StormAction::Click || s.kind == StormAction::DoubleClick ||
+      s.kind == StormAction::PressOutside || s.kind == StormAction::Resize)
     text += QString(" %1,%2").arg(s.x).arg(s.y);
   return text;
 }
@@ -219,9 +214,13 @@ class QuietPlatform {
 // One seeded storm on a fresh pair of windows.
 class Storm {
  public:
-  Storm(std::uint64_t seed, int actions) : seed_(seed), actions_(actions), rng_(seed), folder_() {
-    form_ = std::make_unique<StormForm>(folder_.Path("Start.wav"), TitleJpeg(), SeededRandom(seed));
-    form2_ = std::make_unique<TForm2>();
+  Storm(std::uint64_t seed, int actions)
+      : seed_(seed),
+        actions_(actions),
+        rng_(seed),
+        program_(kAllSounds, TitleJpeg(), seed, Ready::AtRest),
+        form_(program_.form1.get()),
+        form2_(program_.form2.get()) {
     sound::SetJournal([this](const std::string& line) {
       if (line == "MP1 open Fallen.WAV") ++fallingSounds_;
     });
@@ -231,9 +230,6 @@ class Storm {
     // "Ende" must not end the test: the main window's close is recorded and refused.
     closeFilter_.onClose = [this] { ++closeRequests; };
     form_->installEventFilter(&closeFilter_);
-    form_->show();
-    if (!QTest::qWaitForWindowExposed(form_.get())) qWarning("main window not exposed");
-    Settle(*form_);
     form_->inject = [this] { Inject(); };
   }
   ~Storm() {
@@ -284,27 +280,13 @@ class Storm {
   int Roll(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
 
   Step Next() {
-    // Weights out of 100.
-    static const std::pair<Kind, int> weights[] = {
-        {Kind::Click, 38},   {Kind::DoubleClick, 5}, {Kind::PressOutside, 2}, {Kind::NewGame, 3},
-        {Kind::Computer, 8}, {Kind::Ratings, 3},     {Kind::End, 2},          {Kind::Box1, 8},
-        {Kind::Box2, 8},     {Kind::Music, 3},       {Kind::Resize, 4},       {Kind::Escape, 3},
-        {Kind::Enter, 3},    {Kind::Clear, 5},       {Kind::Close, 5}};
-    int roll = Roll(100);
-    Step step{Kind::Click};
-    for (const auto& [kind, weight] : weights) {
-      if (roll < weight) {
-        step.kind = kind;
-        break;
-      }
-      roll -= weight;
-    }
+    Step step{DrawStormAction([this](int n) { return Roll(n); }, true)};
     const int w = form_->Image1->width();
     const int h = form_->Image1->height();
     switch (step.kind) {
-      case Kind::Click:
-      case Kind::DoubleClick:
-      case Kind::PressOutside:
+      case StormAction::Click:
+      case StormAction::DoubleClick:
+      case StormAction::PressOutside:
         switch (Roll(8)) {
           case 0:  // the border lines and just past them
             step.x = std::array{0, w - 1, w}[static_cast<size_t>(Roll(3))];
@@ -323,7 +305,7 @@ class Storm {
             step.y = Roll(std::max(1, h));
         }
         break;
-      case Kind::Resize:
+      case StormAction::Resize:
         // Both extremes, and mostly sizes a user would pick: a board of a few thousand pixels
         // a side costs its drawing time at every later step.
         switch (Roll(10)) {
@@ -370,62 +352,62 @@ class Storm {
       if (widget->isVisible()) QTest::mouseClick(widget, Qt::LeftButton);
     };
     switch (step.kind) {
-      case Kind::Click:
+      case StormAction::Click:
         ClickBoard(f, step.x, step.y);
         break;
-      case Kind::DoubleClick: {
+      case StormAction::DoubleClick: {
         const long before = f.totalAccepted;
         QTest::mouseMove(f.Image1, at);
         QTest::mouseDClick(f.Image1, Qt::LeftButton, {}, at);
         if (f.totalAccepted - before > 1) f.Violation("a double click dropped two discs");
         break;
       }
-      case Kind::PressOutside:
+      case StormAction::PressOutside:
         QTest::mousePress(f.Image1, Qt::LeftButton, {}, at);
         QTest::mouseRelease(f.Image1, Qt::LeftButton, {}, QPoint(-5, f.Image1->height() + 50));
         break;
-      case Kind::NewGame:
+      case StormAction::NewGame:
         PressNewGame([&] { click(f.btnNeu); });
         break;
-      case Kind::Computer:
+      case StormAction::Computer:
         click(f.btnAutomatik);
         break;
-      case Kind::Ratings:
+      case StormAction::Ratings:
         click(f.Button1);
         break;
-      case Kind::End:
+      case StormAction::End:
         click(f.btnEnde);
         break;
-      case Kind::Box1:
+      case StormAction::Box1:
         click(f.box1);
         break;
-      case Kind::Box2:
+      case StormAction::Box2:
         click(f.box2);
         break;
-      case Kind::Music:
+      case StormAction::Music:
         click(f.cbxMusik);
         break;
-      case Kind::Resize:
+      case StormAction::Resize:
         f.resize(step.x, step.y);
         break;
-      case Kind::Escape:
-      case Kind::Enter: {
+      case StormAction::Escape:
+      case StormAction::Enter: {
         QWidget* target = QApplication::focusWidget();
         const auto press = [&] {
           QTest::keyClick(target != nullptr ? target : &f,
-                          step.kind == Kind::Escape ? Qt::Key_Escape : Qt::Key_Return);
+                          step.kind == StormAction::Escape ? Qt::Key_Escape : Qt::Key_Return);
         };
-        if (target == f.btnNeu && step.kind == Kind::Enter) {
+        if (target == f.btnNeu && step.kind == StormAction::Enter) {
           PressNewGame(press);
         } else {
           press();
         }
         break;
       }
-      case Kind::Clear:
+      case StormAction::Clear:
         click(form2_->btnLoe);
         break;
-      case Kind::Close:
+      case StormAction::Close:
         click(form2_->Button1);
         break;
     }
@@ -448,7 +430,7 @@ class Storm {
 
   void Check() {
     StormForm& f = *form_;
-    const Game& g = f.State();
+    const Game& g = State(f);
     for (int col = 1; col <= g.Cols; ++col) {
       // From the top: empty cells, then discs down to the bottom row.
       int row = 1;
@@ -473,9 +455,9 @@ class Storm {
       f.Violation(QString("Computer is %1, expected %2")
                       .arg(f.btnAutomatik->isEnabled() ? "enabled" : "disabled",
                            f.expectedComputer ? "enabled" : "disabled"));
-    if (g.Busy || f.MoveOrWipeRunning() || f.depth != 0)
+    if (g.Busy || MoveOrWipeRunning(f) || f.depth != 0)
       f.Violation("an action is still marked as running at rest");
-    if (f.newGameOwed || f.NewGamePending())
+    if (f.newGameOwed || NewGamePending(f))
       f.Violation("Neues Spiel pressed during an action has not run at rest");
     if (!g.GameStarted && (f.Image1->HasBitmap() || Discs(g) != 0))
       f.Violation("the board left the title picture before the first game");
@@ -498,13 +480,13 @@ class Storm {
   int done_ = 0;
   bool injecting_ = false;
   std::mt19937_64 rng_;
-  SoundFolder folder_;
   BoxWatcher boxes_;
   CloseFilter closeFilter_;
   long fallingSounds_ = 0;
   QStringList steps_;
-  std::unique_ptr<StormForm> form_;
-  std::unique_ptr<TForm2> form2_;
+  Program<StormForm> program_;
+  StormForm* form_;
+  TForm2* form2_;
 };
 
 }  // namespace
@@ -548,13 +530,11 @@ void StormTest::storm() {
 void StormTest::longRun() {
   QuietPlatform quiet;
   const int games = EnvInt("PLUMPSEL_LONGRUN_GAMES", 200);
-  SoundFolder folder;
   BoxWatcher boxes;
-  StormForm f(folder.Path("Start.wav"), TitleJpeg(), SeededRandom(2024));
-  TForm2 form2;
-  f.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f));
-  QVERIFY(Settle(f));
+  Program<StormForm> program(kAllSounds, TitleJpeg(), 2024, Ready::AtRest);
+  QVERIFY(program.ready);
+  StormForm& f = *program.form1;
+  TForm2& form2 = *program.form2;
   f.newGameNow = true;
   QTest::mouseClick(f.btnNeu, Qt::LeftButton);
   QTest::mouseClick(f.box1, Qt::LeftButton);

@@ -139,7 +139,7 @@ void BoardTest::damagedPicturesGiveNoImage() {
 }
 
 void BoardTest::damagedTitleLeavesTheBoardImageEmpty() {
-  Program<> program({"Start.wav", "Fallen.WAV", "Start.mid"}, TitleJpeg().left(1000));
+  Program<> program(kAllSounds, TitleJpeg().left(1000));
   QVERIFY(program.form1->Image1->TitlePicture().isNull());
   program.form1->btnNeuClick();
   QVERIFY(program.form1->Image1->HasBitmap());
@@ -199,7 +199,7 @@ void BoardTest::drawnBoardAtOddSizes() {
     form.Image1MouseMove(p.x(), p.y());
     form.Image1Click();
   }
-  QVERIFY(Discs(form.State()) <= 3);
+  QVERIFY(Discs(State(form)) <= 3);
 }
 
 void BoardTest::resizeBeforeFirstGameKeepsTitle() {

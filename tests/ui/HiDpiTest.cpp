@@ -130,8 +130,8 @@ void HiDpiTest::boardIsDrawnAtDeviceResolution() {
   for (int col = 1; col <= 7; ++col) {
     for (int row = 1; row <= 7; ++row) {
       int mixed = 0;
-      for (int y = 2 * (row - 1) * 75; y < 2 * row * 75; y += 2) {
-        for (int x = 2 * (col - 1) * 73; x < 2 * col * 73; x += 2) {
+      for (int y = 2 * (row - 1) * kCellHeight; y < 2 * row * kCellHeight; y += 2) {
+        for (int x = 2 * (col - 1) * kCellWidth; x < 2 * col * kCellWidth; x += 2) {
           const QRgb c = img.pixel(x, y);
           mixed +=
               img.pixel(x + 1, y) != c || img.pixel(x, y + 1) != c || img.pixel(x + 1, y + 1) != c
@@ -164,8 +164,10 @@ void HiDpiTest::discsAreExactEllipsesAtDeviceSize() {
   QCOMPARE(img.size(), QSize(DeviceEdge(512, ratio), DeviceEdge(528, ratio)));
   const int pen = static_cast<int>(std::floor(ratio + 0.5));
   for (const auto& [col, row] : {std::pair{1, 1}, {4, 4}, {7, 7}, {2, 6}}) {
-    const int x1 = DeviceEdge((col - 1) * 73 + 3, ratio), x2 = DeviceEdge(col * 73 - 3, ratio);
-    const int y1 = DeviceEdge((row - 1) * 75 + 3, ratio), y2 = DeviceEdge(row * 75 - 3, ratio);
+    const int x1 = DeviceEdge((col - 1) * kCellWidth + 3, ratio),
+              x2 = DeviceEdge(col * kCellWidth - 3, ratio);
+    const int y1 = DeviceEdge((row - 1) * kCellHeight + 3, ratio),
+              y2 = DeviceEdge(row * kCellHeight - 3, ratio);
     const int w = x2 - x1, h = y2 - y1;
     const QRgb fill = ToQRgb(col % 2 ? kRed : kYellow);
     const QString where = QStringLiteral("cell %1, %2").arg(col).arg(row);
@@ -238,12 +240,12 @@ void HiDpiTest::clicksMapToTheSameColumns() {
   Program<> program;
   TForm1& form = *program.form1;
   form.btnNeuClick();
-  Game& game = form.State();
+  Game& game = State(form);
   for (int col = 1; col <= 7; ++col) {
-    const double left = (col - 1) * 73 + 3, right = col * 73 - 4;
+    const double left = (col - 1) * kCellWidth + 3, right = col * kCellWidth - 4;
     for (const double x : {left + 0.5, (left + right) / 2, right + 0.75}) {
       const int before = DiscsIn(game, col);
-      ClickAt(form.Image1, QPointF(x, 6 * 75 + 37.5));
+      ClickAt(form.Image1, QPointF(x, 6 * kCellHeight + 37.5));
       QCOMPARE(game.MouseX, static_cast<int>(std::floor(x)));
       QVERIFY2(DiscsIn(game, col) == before + 1, qPrintable(QStringLiteral("x %1").arg(x)));
     }
@@ -262,9 +264,10 @@ void HiDpiTest::newRatioRedrawsTheSamePicture() {
   DrawBoardOn(moved, 512, 528, [](int, int) { return kBlack; });
   for (int col = 1; col <= 7; ++col) {
     for (int row = 1; row <= 7; ++row) {
-      moved.Ellipse((col - 1) * 73 + 3, (row - 1) * 75 + 3, col * 73 - 3, row * 75 - 3, kYellow);
-      moved.Ellipse((col - 1) * 73 + 3, (row - 1) * 75 + 3, col * 73 - 3, row * 75 - 3,
-                    cell(col, row));
+      moved.Ellipse((col - 1) * kCellWidth + 3, (row - 1) * kCellHeight + 3, col * kCellWidth - 3,
+                    row * kCellHeight - 3, kYellow);
+      moved.Ellipse((col - 1) * kCellWidth + 3, (row - 1) * kCellHeight + 3, col * kCellWidth - 3,
+                    row * kCellHeight - 3, cell(col, row));
     }
   }
   const QImage atOne = moved.Image();
@@ -306,9 +309,10 @@ void HiDpiTest::titlePictureIsSharp() {
   TForm1& form = *program.form1;
   QCOMPARE(form.Image1->TitlePicture().size(), QSize(513, 528));
   QImage shown;
-  form.Image1->onPaint = [&](const QImage& s) { shown = s; };
+  const auto paints =
+      QObject::connect(form.Image1, &BoardImage::painted, [&](const QImage& s) { shown = s; });
   form.Image1->repaint();
-  form.Image1->onPaint = nullptr;
+  QObject::disconnect(paints);
   QCOMPARE(shown.size(), QSize(1026, 1056));
   const QImage shot = form.grab().toImage();
   QCOMPARE(shot.devicePixelRatio(), 2.0);
@@ -317,7 +321,7 @@ void HiDpiTest::titlePictureIsSharp() {
     QCOMPARE(shot.pixel(2 + p.x(), 2 + p.y()), sharp.pixel(p));
   }
   // A picture given by the caller is shown as given.
-  Program<> other({"Start.wav", "Fallen.WAV", "Start.mid"}, QByteArray());
+  Program<> other(kAllSounds, QByteArray());
   QVERIFY(other.form1->Image1->TitlePicture().isNull());
 }
 
@@ -337,15 +341,17 @@ void HiDpiTest::movedToAnotherScreen() {
   for (QScreen* screen : {screens[1], screens[0]}) {
     const double ratio = screen->devicePixelRatio();
     QImage shown;
-    form.Image1->onPaint = [&](const QImage& s) { shown = s; };
+    const auto paints =
+        QObject::connect(form.Image1, &BoardImage::painted, [&](const QImage& s) { shown = s; });
     form.windowHandle()->setScreen(screen);
     QVERIFY(RunUntil([&] { return shown.devicePixelRatio() == ratio; }, 5000));
-    form.Image1->onPaint = nullptr;
+    QObject::disconnect(paints);
     BoardBitmap fresh;
     fresh.SetDevicePixelRatio(ratio);
     DrawBoardOn(fresh, 512, 528, cell);
     QVERIFY(shown == fresh.Image());
-    QVERIFY(form.Image1->Picture().Pixel(3 * 73 + 36, 2 * 75 + 37) == std::optional(kRed));
+    QVERIFY(form.Image1->Picture().Pixel(CellCentre(4, 3).x(), CellCentre(4, 3).y()) ==
+            std::optional(kRed));
     QVERIFY(form.Image1->Picture().Pixel(72, 37) == std::optional(kBlue));
   }
 }

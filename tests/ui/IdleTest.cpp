@@ -34,7 +34,7 @@ class IdleTest : public QObject {
 void IdleTest::firstIdleCallStartsTheSound_data() {
   QTest::addColumn<QStringList>("sounds");
   QTest::addColumn<bool>("startSound");  // whether the start sound can be opened
-  QTest::newRow("all sounds") << QStringList{"Start.wav", "Fallen.WAV", "Start.mid"} << true;
+  QTest::newRow("all sounds") << kAllSounds << true;
   QTest::newRow("no start sound") << QStringList{"Fallen.WAV", "Start.mid"} << false;
 }
 
@@ -50,7 +50,7 @@ void IdleTest::firstIdleCallStartsTheSound() {
   TForm1 f(folder.Path("Start.wav"), TitleJpeg(), SeededRandom(7));
   TForm2 form2;
   QCOMPARE(journal.lines, QStringList());
-  QCOMPARE(QString::fromStdString(f.MP1->FileName()), folder.Path("Start.wav"));
+  QCOMPARE(QString::fromStdString(MediaControlPrivate::FileName(*f.MP1)), folder.Path("Start.wav"));
   QVERIFY(f.MP1->isHidden() && !f.MP2->isHidden());
   f.show();
   QVERIFY(RunUntil([&] { return f.MP2->isHidden(); }));
@@ -63,10 +63,11 @@ void IdleTest::firstIdleCallStartsTheSound() {
   QCOMPARE(journal.lines, expected);
   QCOMPARE(stderrLines.Lines(), startSound ? QStringList() : QStringList{"plumpsel: " + error});
   QVERIFY(boxes.boxes.empty());
-  QCOMPARE(QString::fromStdString(f.MP2->FileName()), QStringLiteral("Start.mid"));
-  QVERIFY(f.MP2->IsOpen());
+  QCOMPARE(QString::fromStdString(MediaControlPrivate::FileName(*f.MP2)),
+           QStringLiteral("Start.mid"));
+  QVERIFY(MediaControlPrivate::IsOpen(*f.MP2));
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-  QCOMPARE(Discs(f.State()), 0);
+  QCOMPARE(Discs(State(f)), 0);
   QVERIFY(!IdleIsBusy());
 }
 
@@ -74,9 +75,9 @@ void IdleTest::firstIdleCallStartsTheSound() {
 void IdleTest::quietWhenNothingHappens() {
   Program<> program;
   RunFor(50);
-  const auto before = Application::Instance()->IdleCalls();
+  IdleCallCounter idle;
   RunFor(200);
-  QVERIFY(Application::Instance()->IdleCalls() - before <= 1);
+  QVERIFY(idle.count <= 1);
 }
 
 // Both boxes ticked: the event loop alone plays the game to its end, 23 log lines per move, and
@@ -88,7 +89,7 @@ void IdleTest::bothSidesPlayToTheEnd() {
   int discsAtBox = -1;
   bool idleBusyAtBox = false;
   boxes.onBox = [&](const SeenBox&) {
-    discsAtBox = Discs(f.State());
+    discsAtBox = Discs(State(f));
     idleBusyAtBox = IdleIsBusy();
   };
   f.btnNeuClick();
@@ -99,7 +100,7 @@ void IdleTest::bothSidesPlayToTheEnd() {
   // A few more rounds of the loop after the box: still no move.
   RunUntil([&] { return !IdleIsBusy(); });
   RunFor(100);
-  const Game& g = f.State();
+  const Game& g = State(f);
   const int discs = Discs(g);
   QCOMPARE(discs, discsAtBox);
   QVERIFY(idleBusyAtBox);
@@ -118,11 +119,11 @@ void IdleTest::tickingTheSideToMoveMakesItMove() {
   TForm1& f = *program.form1;
   f.btnNeuClick();
   QTest::mouseClick(f.box1, Qt::LeftButton);
-  QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
+  QVERIFY(RunUntil([&] { return Discs(State(f)) == 1; }));
   // Player 2 is the human: nothing more happens on its own.
   RunFor(100);
-  QCOMPARE(Discs(f.State()), 1);
-  QCOMPARE(f.State().Player, -1);
+  QCOMPARE(Discs(State(f)), 1);
+  QCOMPARE(State(f).Player, -1);
   QCOMPARE(LogLines(*program.form2), 24);
   QVERIFY(f.btnAutomatik->isEnabled());
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -148,7 +149,7 @@ void IdleTest::missingMusic() {
   // The game goes on.
   f.btnNeuClick();
   QTest::mouseClick(f.box1, Qt::LeftButton);
-  QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
+  QVERIFY(RunUntil([&] { return Discs(State(f)) == 1; }));
 }
 
 // A computer side to move and no falling sound: one report per user action, never a flood, and
@@ -165,7 +166,7 @@ void IdleTest::missingFallingSoundWithAComputerSide() {
   QCOMPARE(boxes.boxes.size(), size_t{1});
   QVERIFY(!IdleIsBusy());
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-  QCOMPARE(Discs(f.State()), 0);
+  QCOMPARE(Discs(State(f)), 0);
   // A key press in the main window is a new user action: one more attempt, one more report.
   QTest::keyClick(f.btnEnde, Qt::Key_Shift);
   QVERIFY(RunUntil([&] { return boxes.boxes.size() == 2; }));
@@ -173,7 +174,7 @@ void IdleTest::missingFallingSoundWithAComputerSide() {
   QCOMPARE(boxes.boxes.size(), size_t{2});
   QVERIFY(program.folder.Restore("Fallen.WAV"));
   QTest::mousePress(f.Panel3, Qt::LeftButton);
-  QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
+  QVERIFY(RunUntil([&] { return Discs(State(f)) == 1; }));
   QCOMPARE(boxes.boxes.size(), size_t{2});
 }
 
@@ -181,16 +182,8 @@ void IdleTest::missingFallingSoundWithAComputerSide() {
 // move: the board is wiped right after it, before the computer moves again, and the game starts
 // over on the empty board.
 void IdleTest::newGameDuringTwoComputerSides() {
-  struct Form : TForm1 {
-    using TForm1::TForm1;
-    std::function<void()> duringEvents;
-    void ProcessPendingEvents() override {
-      if (duringEvents) duringEvents();
-      TForm1::ProcessPendingEvents();
-    }
-  };
-  Program<Form> program;
-  Form& f = *program.form1;
+  Program<RecordingForm> program;
+  RecordingForm& f = *program.form1;
   BoxWatcher boxes;  // a game that runs to its end, should the new game not come
   struct Step {
     TForm1::Action kind;
@@ -199,10 +192,10 @@ void IdleTest::newGameDuringTwoComputerSides() {
   };
   std::vector<Step> steps;
   int moves = 0;
-  f.onAction = [&](TForm1::Action kind, bool begins) {
-    steps.push_back({kind, begins, Discs(f.State())});
+  ActionWatch watch(f, [&](TForm1::Action kind, bool begins) {
+    steps.push_back({kind, begins, Discs(State(f))});
     if (kind == TForm1::Action::ComputerMove && begins) ++moves;
-  };
+  });
   f.btnNeuClick();
   QTest::mouseClick(f.box1, Qt::LeftButton);
   QTest::mouseClick(f.box2, Qt::LeftButton);
@@ -219,8 +212,8 @@ void IdleTest::newGameDuringTwoComputerSides() {
                          [](const Step& s) { return s.kind == TForm1::Action::Wipe && !s.begins; });
   };
   // Two more computer moves after the one that was running: they open the new game.
-  QVERIFY(RunUntil([&] { return wipes() >= 2 && Discs(f.State()) >= 2; }));
-  f.onAction = nullptr;
+  QVERIFY(RunUntil([&] { return wipes() >= 2 && Discs(State(f)) >= 2; }));
+  watch.Stop();
   f.duringEvents = nullptr;
   QTest::mouseClick(f.box1, Qt::LeftButton);
   QTest::mouseClick(f.box2, Qt::LeftButton);
@@ -239,7 +232,7 @@ void IdleTest::newGameDuringTwoComputerSides() {
   QCOMPARE(pressed[3].discs, 0);
   QVERIFY(pressed[4].begins && pressed[4].kind == TForm1::Action::ComputerMove);
   QCOMPARE(pressed[4].discs, 0);
-  QVERIFY(!f.NewGamePending());
+  QVERIFY(!NewGamePending(f));
   // The ratings log goes on across the new game: 23 lines for every computer move.
   QCOMPARE(LogLines(*program.form2) % 23, 1);
 }

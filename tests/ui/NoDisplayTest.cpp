@@ -44,8 +44,8 @@ void NoDisplayTest::refusedPlainly() {
   QVERIFY(folder.isValid() && runtime.isValid());
   QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
-                           "XDG_SESSION_TYPE", "QT_NO_GLIB"})
+  for (const char* name :
+       {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
     env.remove(QString::fromLatin1(name));
   env.insert("XDG_RUNTIME_DIR", runtime.path());
   env.insert("SDL_AUDIODRIVER", "dummy");

@@ -14,40 +14,10 @@ using namespace plumpsel::ui::test;
 
 namespace {
 
-// The main window with its drawing and pauses recorded, and a hook that runs input in the
-// middle of a running action, where the action processes pending events.
-class RecordingForm : public TForm1 {
- public:
-  using TForm1::TForm1;
-  struct Drawn {
-    int col, row;
-    Rgb color;
-  };
-  std::vector<Drawn> cells;
-  std::vector<int> pauses;
-  std::function<void()> duringEvents;
-
-  void DrawCell(int col, int row, Rgb color) override {
-    cells.push_back({col, row, color});
-    TForm1::DrawCell(col, row, color);
-  }
-  void Pause(int milliseconds) override {
-    pauses.push_back(milliseconds);
-    TForm1::Pause(milliseconds);
-  }
-  void ProcessPendingEvents() override {
-    if (auto input = std::exchange(duringEvents, nullptr)) input();
-    TForm1::ProcessPendingEvents();
-  }
-};
-
 using Game1 = Program<RecordingForm>;
 
-// Board image points at the stored size (cells 73 x 75).
-constexpr QPoint kHole11(36, 37);
-QPoint HoleOf(int col) {
-  return {(col - 1) * 73 + 36, 3 * 75 + 37};
-}
+// The hole of column 1, row 1, at the stored size.
+constexpr QPoint kHole11 = CellCentre(1, 1);
 
 QStringList Opened(const QStringList& journal) {
   QStringList out;
@@ -82,7 +52,7 @@ void PlayTest::firstNewGameDrawsAndWipes() {
   f.SetCell(1, 1, 1);  // a value the wipe must clear (drawn nowhere yet: no bitmap)
   f.cells.clear();
   QTest::mouseClick(f.btnNeu, Qt::LeftButton);
-  QVERIFY(f.State().GameStarted);
+  QVERIFY(State(f).GameStarted);
   QVERIFY(f.box1->isEnabled() && f.box2->isEnabled() && f.btnAutomatik->isEnabled());
   QCOMPARE(f.cells.size(), size_t{98});  // DrawBoard's 49, column by column, then the wipe's 49
   for (int i = 0; i < 49; ++i) {
@@ -93,7 +63,7 @@ void PlayTest::firstNewGameDrawsAndWipes() {
     QVERIFY(wipe.color == kBlack);
   }
   QCOMPARE(f.pauses, std::vector<int>(49, 5));
-  QCOMPARE(Discs(f.State()), 0);
+  QCOMPARE(Discs(State(f)), 0);
   // Later presses only wipe; with both boxes ticked "Computer" ends disabled.
   f.box1->setChecked(true);
   f.box2->setChecked(true);
@@ -137,19 +107,19 @@ void PlayTest::boardClicks() {
   if (before == Before::Player1Computer) f.box1->click();
   if (before == Before::Width511) f.resize(635, 571);
   if (before == Before::Width513) f.resize(637, 571);
-  const int discsBefore = Discs(f.State());
+  const int discsBefore = Discs(State(f));
   SoundJournal journal;
   ClickBoard(f, at.x(), at.y());
-  QVERIFY(!f.State().Busy && !f.MoveOrWipeRunning());
+  QVERIFY(!State(f).Busy && !MoveOrWipeRunning(f));
   if (column == 0) {
-    QCOMPARE(Discs(f.State()), discsBefore);
-    QCOMPARE(f.State().Player, 1);
+    QCOMPARE(Discs(State(f)), discsBefore);
+    QCOMPARE(State(f).Player, 1);
     QVERIFY(journal.lines.isEmpty());
     return;
   }
-  QCOMPARE(f.State().GetCell(column, 7), 1);
-  QCOMPARE(Discs(f.State()), discsBefore + 1);
-  QCOMPARE(f.State().Player, -1);
+  QCOMPARE(State(f).GetCell(column, 7), 1);
+  QCOMPARE(Discs(State(f)), discsBefore + 1);
+  QCOMPARE(State(f).Player, -1);
   QCOMPARE(f.Panel2->palette().color(QPalette::Window), QColor(255, 255, 0));
   QCOMPARE(journal.Count("MP1 open Fallen.WAV"), 1);
 }
@@ -170,11 +140,11 @@ void PlayTest::doubleClickDropsOneDisc() {
                     QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
     send(type);
   }
-  QCOMPARE(Discs(f.State()), 1);
+  QCOMPARE(Discs(State(f)), 1);
   // A press on the board that is released outside it is no click either.
   QTest::mousePress(f.Image1, Qt::LeftButton, {}, HoleOf(2));
   QTest::mouseRelease(f.Image1, Qt::LeftButton, {}, QPoint(-5, 700));
-  QCOMPARE(Discs(f.State()), 1);
+  QCOMPARE(Discs(State(f)), 1);
 }
 
 enum class Running { HumanFall, ComputerButtonFall, Wipe, ComputerMovePause };
@@ -214,15 +184,15 @@ void PlayTest::noSecondActionInsideARunningOne() {
   RecordingForm& f = *program.form1;
   f.btnNeuClick();
   if (running == Running::Wipe) {
-    ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
+    ClickBoard(f, HoleOf(4));
   } else {
     f.SetCell(6, 7, -1);  // a disc a wipe would take away
   }
   SoundJournal journal;
   bool ran = false;
-  f.duringEvents = [&] {
+  f.onceDuringEvents = [&] {
     ran = true;
-    QVERIFY(f.MoveOrWipeRunning());
+    QVERIFY(MoveOrWipeRunning(f));
     switch (input) {
       case Input::NewGameTwice:
         QTest::mouseClick(f.btnNeu, Qt::LeftButton);
@@ -234,25 +204,26 @@ void PlayTest::noSecondActionInsideARunningOne() {
         QTest::mouseClick(f.btnAutomatik, Qt::LeftButton);
         break;
       case Input::BoardClick:
-        ClickBoard(f, HoleOf(2).x(), HoleOf(2).y());
+        ClickBoard(f, HoleOf(2));
         break;
       case Input::UntickAndClick:
         QTest::mouseClick(f.box1, Qt::LeftButton);
-        ClickBoard(f, HoleOf(2).x(), HoleOf(2).y());
+        ClickBoard(f, HoleOf(2));
         break;
     }
   };
   const long wipeSteps = 49;
   const auto wipePauses = [&] { return std::count(f.pauses.begin(), f.pauses.end(), 5); };
   // The idle calls made before each wipe began.
+  IdleCallCounter idle;
   QList<std::uint64_t> idleAtWipe;
-  f.onAction = [&](TForm1::Action kind, bool begins) {
-    if (kind == TForm1::Action::Wipe && begins) idleAtWipe << Application::Instance()->IdleCalls();
-  };
+  const auto wipeStarts = QObject::connect(&f, &TForm1::actionStarted, [&](TForm1::Action kind) {
+    if (kind == TForm1::Action::Wipe) idleAtWipe << idle.count;
+  });
   f.pauses.clear();
   switch (running) {
     case Running::HumanFall:
-      ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
+      ClickBoard(f, HoleOf(4));
       break;
     case Running::ComputerButtonFall:
       QTest::mouseClick(f.btnAutomatik, Qt::LeftButton);
@@ -266,28 +237,28 @@ void PlayTest::noSecondActionInsideARunningOne() {
       break;
   }
   QVERIFY(ran);
-  QVERIFY(!f.MoveOrWipeRunning() && !f.State().Busy);
+  QVERIFY(!MoveOrWipeRunning(f) && !State(f).Busy);
   const long ownWipes = running == Running::Wipe ? 1 : 0;
   QCOMPARE(wipePauses(), wipeSteps * ownWipes);
-  QCOMPARE(f.NewGamePending(), wipesAfter > 0);
+  QCOMPARE(NewGamePending(f), wipesAfter > 0);
   // What was kept runs as soon as the loop gets control back, before its next idle call.
-  const auto idleBefore = Application::Instance()->IdleCalls();
-  QVERIFY(RunUntil([&] { return !f.NewGamePending(); }));
+  const auto idleBefore = idle.count;
+  QVERIFY(RunUntil([&] { return !NewGamePending(f); }));
   RunFor(20);
-  f.onAction = nullptr;
+  QObject::disconnect(wipeStarts);
   QCOMPARE(wipePauses(), wipeSteps * (ownWipes + wipesAfter));
   QCOMPARE(idleAtWipe.size(), ownWipes + wipesAfter);
   if (wipesAfter > 0) QCOMPARE(idleAtWipe.back(), idleBefore);
   if (running == Running::Wipe || wipesAfter > 0) {
-    QCOMPARE(Discs(f.State()), 0);
+    QCOMPARE(Discs(State(f)), 0);
   } else {
-    QCOMPARE(Discs(f.State()), 2);
-    QCOMPARE(f.State().GetCell(6, 7), -1);
+    QCOMPARE(Discs(State(f)), 2);
+    QCOMPARE(State(f).GetCell(6, 7), -1);
   }
   // The side that moved has passed the turn; a new game keeps it.
-  QCOMPARE(f.State().Player, -1);
+  QCOMPARE(State(f).Player, -1);
   QCOMPARE(journal.Count("MP1 open Fallen.WAV"), running == Running::Wipe ? 0 : 1);
-  QVERIFY(!f.MoveOrWipeRunning() && !f.State().Busy);
+  QVERIFY(!MoveOrWipeRunning(f) && !State(f).Busy);
 }
 
 // The move that "Neues Spiel" waits for fails (no falling sound): the new game still comes, and
@@ -300,18 +271,18 @@ void PlayTest::newGameAfterAFailedMove() {
   f.SetCell(6, 7, -1);
   QVERIFY(program.folder.Remove("Fallen.WAV"));
   f.box1->click();
-  f.duringEvents = [&] { QTest::mouseClick(f.btnNeu, Qt::LeftButton); };
+  f.onceDuringEvents = [&] { QTest::mouseClick(f.btnNeu, Qt::LeftButton); };
   f.pauses.clear();
   RunHandler([&] { f.ComputerMove(); });
-  const bool kept = f.NewGamePending();
+  const bool kept = NewGamePending(f);
   f.box1->click();  // no further computer move after the report
   // The report is always taken off the screen before anything is checked.
-  QVERIFY(RunUntil([&] { return !f.NewGamePending() && boxes.boxes.size() == 1; }));
+  QVERIFY(RunUntil([&] { return !NewGamePending(f) && boxes.boxes.size() == 1; }));
   QVERIFY(kept);
   RunFor(50);
   QCOMPARE(std::count(f.pauses.begin(), f.pauses.end(), 5), 49);
-  QCOMPARE(Discs(f.State()), 0);
-  QCOMPARE(f.State().Player, 1);
+  QCOMPARE(Discs(State(f)), 0);
+  QCOMPARE(State(f).Player, 1);
   QCOMPARE(boxes.boxes.size(), size_t{1});
   QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
 }
@@ -324,25 +295,25 @@ void PlayTest::winMessageAndClicksAfterIt() {
   // Player 2 to move with three in column 1.
   for (int row : {5, 6, 7}) f.SetCell(1, row, -1);
   for (int col : {2, 3, 4}) f.SetCell(col, 7, 1);
-  f.State().Player = -1;
-  f.State().ShowPlayer();
-  ClickBoard(f, kHole11.x(), kHole11.y());
+  State(f).Player = -1;
+  State(f).ShowPlayer();
+  ClickBoard(f, kHole11);
   QCOMPARE(boxes.boxes.size(), size_t{1});
   QCOMPARE(boxes.boxes[0].text, QStringLiteral("Spieler 2 hat gewonnen"));
   QCOMPARE(boxes.boxes[0].title, QStringLiteral("Plumpsel"));
   QCOMPARE(boxes.boxes[0].icon, QMessageBox::NoIcon);
   QVERIFY(!f.btnAutomatik->isEnabled());
-  QCOMPARE(f.State().Player, -1);
+  QCOMPARE(State(f).Player, -1);
   QCOMPARE(f.Panel2->palette().color(QPalette::Window), QColor(255, 255, 0));
   // Clicks reach DropDisc, which refuses them.
   SoundJournal journal;
-  ClickBoard(f, HoleOf(6).x(), HoleOf(6).y());
-  QCOMPARE(f.State().GetCell(6, 7), 0);
+  ClickBoard(f, HoleOf(6));
+  QCOMPARE(State(f).GetCell(6, 7), 0);
   QVERIFY(journal.lines.isEmpty());
   // The winner opens the next game.
   f.btnNeuClick();
-  ClickBoard(f, HoleOf(6).x(), HoleOf(6).y());
-  QCOMPARE(f.State().GetCell(6, 7), -1);
+  ClickBoard(f, HoleOf(6));
+  QCOMPARE(State(f).GetCell(6, 7), -1);
 }
 
 void PlayTest::missingFallingSoundIsReported() {
@@ -353,7 +324,7 @@ void PlayTest::missingFallingSoundIsReported() {
   QVERIFY(program.folder.Remove("Fallen.WAV"));
   SoundJournal journal;
   const int cellsBefore = static_cast<int>(f.cells.size());
-  ClickBoard(f, kHole11.x(), kHole11.y());
+  ClickBoard(f, kHole11);
   QVERIFY(RunUntil([&] { return !boxes.boxes.empty(); }));
   const QString error = journal.lines.filter("MP1 error ").value(0).mid(10);
   QVERIFY(!error.isEmpty());
@@ -362,14 +333,14 @@ void PlayTest::missingFallingSoundIsReported() {
   QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
   QCOMPARE(boxes.boxes[0].title, QStringLiteral("Plumpsel"));
   QCOMPARE(static_cast<int>(f.cells.size()), cellsBefore);
-  QCOMPARE(Discs(f.State()), 0);
-  QCOMPARE(f.State().Player, 1);
+  QCOMPARE(Discs(State(f)), 0);
+  QCOMPARE(State(f).Player, 1);
   QCOMPARE(f.Panel2->palette().color(QPalette::Window), QColor(255, 0, 0));
-  QVERIFY(!f.State().Busy && !f.MoveOrWipeRunning());
+  QVERIFY(!State(f).Busy && !MoveOrWipeRunning(f));
   // The file back in place, the next click is taken.
   QVERIFY(program.folder.Restore("Fallen.WAV"));
-  ClickBoard(f, kHole11.x(), kHole11.y());
-  QCOMPARE(f.State().GetCell(1, 7), 1);
+  ClickBoard(f, kHole11);
+  QCOMPARE(State(f).GetCell(1, 7), 1);
 }
 
 void PlayTest::soundsAskedFor() {
@@ -380,8 +351,8 @@ void PlayTest::soundsAskedFor() {
   QCOMPARE(Opened(journal.lines),
            QStringList({"MP1 open " + start, "MP1 play", "MP2 open Start.mid"}));
   f.btnNeuClick();
-  ClickBoard(f, HoleOf(1).x(), HoleOf(1).y());
-  for (int i = 0; i < 7; ++i) ClickBoard(f, HoleOf(3).x(), HoleOf(3).y());  // the 8th is refused
+  ClickBoard(f, HoleOf(1));
+  for (int i = 0; i < 7; ++i) ClickBoard(f, HoleOf(3));  // the 8th is refused
   QCOMPARE(Opened(journal.lines).mid(3).count("MP1 open Fallen.WAV"), 8);
   QCOMPARE(Opened(journal.lines).mid(3).count("MP1 play"), 8);
   QCOMPARE(journal.lines.filter("MP2 play").size(), 0);
@@ -397,20 +368,20 @@ void PlayTest::realFallReachesTheScreen() {
   RecordingForm& f = *program.form1;
   f.btnNeuClick();
   QList<int> shownRows;
-  f.Image1->onPaint = [&](const QImage& shown) {
+  const auto paints = QObject::connect(f.Image1, &BoardImage::painted, [&](const QImage& shown) {
     for (int row = 1; row <= 7; ++row) {
-      if (shown.pixel(3 * 73 + 36, (row - 1) * 75 + 37) == qRgb(255, 0, 0)) {
+      if (shown.pixel(CellCentre(4, row)) == qRgb(255, 0, 0)) {
         if (shownRows.isEmpty() || shownRows.back() != row) shownRows << row;
       }
     }
-  };
+  });
   f.pauses.clear();
   QElapsedTimer clock;
   clock.start();
-  ClickBoard(f, HoleOf(4).x(), HoleOf(4).y());
+  ClickBoard(f, HoleOf(4));
   const qint64 took = clock.elapsed();
   RunUntil([&] { return shownRows.contains(7); });
-  f.Image1->onPaint = nullptr;
+  QObject::disconnect(paints);
   QCOMPARE(f.pauses, std::vector<int>(6, 35));
   QVERIFY(took >= 6 * 35);
   QCOMPARE(shownRows, QList<int>({1, 2, 3, 4, 5, 6, 7}));

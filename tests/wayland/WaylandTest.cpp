@@ -2,7 +2,6 @@
 // model that drives the computer player must hold on the native Wayland platform as on X11.
 // Computer sides play from idle calls alone, a board click drops a disc, the program sleeps
 // while nothing happens, and "Ende" ends the event loop with exit code 0.
-#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -15,11 +14,6 @@ using namespace plumpsel::ui;
 using namespace plumpsel::ui::test;
 
 namespace {
-
-// Board image points at the stored size (cells 73 x 75): the hole of a column in row 4.
-QPoint HoleOf(int col) {
-  return {(col - 1) * 73 + 36, 3 * 75 + 37};
-}
 
 // CPU time used so far, in clock ticks: by the event thread, or by the whole process with the
 // threads of the sound library and the Wayland connection.
@@ -40,29 +34,23 @@ struct Rest {
   long processTicks;
 };
 Rest RestFor(int milliseconds) {
-  QEventLoop loop;
+  IdleCallCounter idle;
   std::uint64_t calls = 0;
   long ticks = 0;
   long processTicks = 0;
   bool asleep = false;
-  // Connected after the application's own idle hook, so it runs right after that.
-  auto first = QObject::connect(QAbstractEventDispatcher::instance(),
-                                &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
-                                  if (asleep) return;
-                                  asleep = true;
-                                  calls = Application::Instance()->IdleCalls();
-                                  ticks = CpuTicks();
-                                  processTicks = CpuTicks("/proc/self/stat");
-                                });
-  Rest rest{};
-  QTimer::singleShot(milliseconds, &loop, [&] {
-    rest = {Application::Instance()->IdleCalls() - calls, CpuTicks() - ticks,
-            CpuTicks("/proc/self/stat") - processTicks};
-    loop.quit();
-  });
-  loop.exec();
-  QObject::disconnect(first);
-  return rest;
+  RunLoop(
+      [&] {
+        if (!asleep) {
+          asleep = true;
+          calls = idle.count;
+          ticks = CpuTicks();
+          processTicks = CpuTicks("/proc/self/stat");
+        }
+        return false;
+      },
+      milliseconds);
+  return {idle.count - calls, CpuTicks() - ticks, CpuTicks("/proc/self/stat") - processTicks};
 }
 
 // A rest of two seconds, once the one-off events of what went before have passed (the end of a
@@ -102,15 +90,15 @@ void WaylandTest::boardClickDropsADisc() {
   Program<> program;
   TForm1& f = *program.form1;
   f.btnNeuClick();
-  QVERIFY(RunUntil([&] { return !f.MoveOrWipeRunning(); }));
+  QVERIFY(RunUntil([&] { return !MoveOrWipeRunning(f); }));
   // Through the window system interface, as the platform plugin delivers input; a Wayland
   // client cannot move the pointer itself, so the widget-level helpers would not get there.
   const QPoint at = f.Image1->mapTo(&f, HoleOf(4));
   QTest::mouseMove(f.windowHandle(), at);
   QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, at);
-  QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
-  QCOMPARE(f.State().GetCell(4, 7), 1);
-  QCOMPARE(f.State().Player, -1);
+  QVERIFY(RunUntil([&] { return Discs(State(f)) == 1; }));
+  QCOMPARE(State(f).GetCell(4, 7), 1);
+  QCOMPARE(State(f).Player, -1);
 }
 
 void WaylandTest::bothComputerSidesPlayToTheEnd() {
@@ -120,13 +108,13 @@ void WaylandTest::bothComputerSidesPlayToTheEnd() {
   f.btnNeuClick();
   QTest::mouseClick(f.box1, Qt::LeftButton);
   QTest::mouseClick(f.box2, Qt::LeftButton);
-  const auto callsBefore = Application::Instance()->IdleCalls();
+  IdleCallCounter idle;
   QVERIFY(RunUntil([&] { return !boxes.boxes.empty(); }, 120000));
-  const Game& g = f.State();
+  const Game& g = State(f);
   QVERIFY(g.HasFour() || g.BoardFull());
   QCOMPARE(boxes.boxes.size(), size_t{1});
   // Every move came from an idle call of its own.
-  QVERIFY(Application::Instance()->IdleCalls() - callsBefore >= static_cast<unsigned>(Discs(g)));
+  QVERIFY(idle.count >= static_cast<unsigned>(Discs(g)));
   QCOMPARE(static_cast<int>(program.form2->Lines().size()), 1 + 23 * Discs(g));
 }
 
@@ -145,7 +133,7 @@ void WaylandTest::restsWhileNothingHappens() {
   BoxWatcher boxes;
   f.btnNeuClick();
   QTest::mouseClick(f.box1, Qt::LeftButton);
-  QVERIFY(RunUntil([&] { return Discs(f.State()) == 1; }));
+  QVERIFY(RunUntil([&] { return Discs(State(f)) == 1; }));
   QVERIFY(RunUntil([] { return !IdleIsBusy(); }));
   rest = QuietRest();
   qInfo("with a human to move: %llu idle calls, %ld CPU ticks (%ld for the process) in 2 s",

@@ -29,7 +29,7 @@ if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
 fi
 
 status=0
-env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland QT_NO_GLIB=1 \
-  QT_QPA_PLATFORMTHEME= SDL_AUDIODRIVER=dummy "$@" || status=$?
+env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland QT_QPA_PLATFORMTHEME= \
+  SDL_AUDIODRIVER=dummy "$@" || status=$?
 [ "$status" -eq 0 ] || { echo "--- weston:" >&2; cat "$work/weston.log" >&2; }
 exit "$status"

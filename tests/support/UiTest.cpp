@@ -85,28 +85,86 @@ QStringList StderrCapture::Lines() const {
   return lines;
 }
 
-bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-  if (done()) return true;
+IdleCallCounter::IdleCallCounter() {
+  connect(Application::Instance(), &Application::idleCallMade, this, [this] { ++count; });
+}
+
+ActionWatch::ActionWatch(TForm1& form,
+                         const std::function<void(TForm1::Action kind, bool begins)>& told)
+    : form_(form) {
+  connect(&form, &TForm1::actionStarted, this, [told](TForm1::Action kind) { told(kind, true); });
+  connect(&form, &TForm1::actionEnded, this, [told](TForm1::Action kind) { told(kind, false); });
+}
+
+bool RunLoop(const std::function<bool()>& stop, int timeoutMs) {
   QEventLoop loop;
-  bool reached = false;
-  // Looked at each time the loop is about to wait, right after the program's idle call.
+  bool stopped = false;
+  // Connected after the application's own idle hook, so it runs right after the idle call.
   auto check = QObject::connect(QAbstractEventDispatcher::instance(),
                                 &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
-                                  if (!reached && done()) {
-                                    reached = true;
+                                  if (!stopped && stop()) {
+                                    stopped = true;
                                     loop.quit();
                                   }
                                 });
   QTimer::singleShot(timeoutMs, &loop, [&] { loop.quit(); });
   loop.exec();
   QObject::disconnect(check);
-  return reached || done();
+  return stopped;
+}
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  if (done()) return true;
+  return RunLoop(done, timeoutMs) || done();
 }
 
 void RunFor(int milliseconds) {
-  QEventLoop loop;
-  QTimer::singleShot(milliseconds, &loop, [&] { loop.quit(); });
-  loop.exec();
+  RunLoop([] { return false; }, milliseconds);
+}
+
+namespace {
+
+// Counts every event the application delivers.
+class EventCounter : public QObject {
+ public:
+  EventCounter() { qApp->installEventFilter(this); }
+  ~EventCounter() override { qApp->removeEventFilter(this); }
+  std::uint64_t count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    ++count;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+bool Settle(const TForm1& form, int timeoutMs) {
+  EventCounter events;
+  int quiet = 0;
+  std::uint64_t seen = 0;
+  // An event of its own, so the loop comes round again to look; one still queued when this
+  // returns goes with the waker.
+  QObject waker;
+  const auto wake = [&waker] {
+    QMetaObject::invokeMethod(
+        &waker, [] {}, Qt::QueuedConnection);
+  };
+  wake();
+  return RunLoop(
+      [&] {
+        // The program's own idle call is made first at this moment, so whatever it started has
+        // been delivered and counted by the time this runs.
+        const std::uint64_t delivered = events.count - seen;
+        seen = events.count;
+        if (MoveOrWipeRunning(form) || QApplication::activeModalWidget() != nullptr) return false;
+        quiet = delivered <= 1 ? quiet + 1 : 0;
+        if (quiet >= 2) return true;
+        wake();
+        return false;
+      },
+      timeoutMs);
 }
 
 void ClickBoard(TForm1& form, int x, int y) {

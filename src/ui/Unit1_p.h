@@ -1,0 +1,37 @@
+// What tests read of the main window besides what the user sees: the game state, the guards of
+// a running action and of the idle path. Only tests include this.
+#pragma once
+
+#include "Unit1.h"
+
+namespace plumpsel::ui {
+
+/// True while a computer move started by the idle handler is under way.
+bool IdleIsBusy();
+
+/// A friend of TForm1 that lets a test reach its inside.
+class TForm1Private {
+ public:
+  static Game& State(TForm1& form) { return form.game_; }
+  static const Game& State(const TForm1& form) { return form.game_; }
+  static bool MoveOrWipeRunning(const TForm1& form) { return form.MoveOrWipeRunning(); }
+  static bool NewGamePending(const TForm1& form) { return form.newGamePending_; }
+};
+
+/// The game state: GameStarted, Busy, Board, Player and the rest.
+inline Game& State(TForm1& form) {
+  return TForm1Private::State(form);
+}
+inline const Game& State(const TForm1& form) {
+  return TForm1Private::State(form);
+}
+/// True while a move or a wipe is being carried out.
+inline bool MoveOrWipeRunning(const TForm1& form) {
+  return TForm1Private::MoveOrWipeRunning(form);
+}
+/// True while a "Neues Spiel" pressed during a running action waits for its end.
+inline bool NewGamePending(const TForm1& form) {
+  return TForm1Private::NewGamePending(form);
+}
+
+}  // namespace plumpsel::ui

@@ -1,0 +1,232 @@
+// The kit of the tests on the real windows: a working folder with the sound files, the sound
+// journal, a watcher that reads and closes message boxes, the one waiter on the event loop, the
+// window fixture, the cell centres of the board, and the Qt Test main on the program's own
+// application object.
+#pragma once
+
+#include <QDir>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "MediaControl_p.h"
+#include "Platform.h"
+#include "Unit1.h"
+#include "Unit1_p.h"
+#include "Unit2.h"
+
+namespace plumpsel::ui::test {
+
+/// The sound files the program comes with.
+inline const QStringList kAllSounds{"Start.wav", "Fallen.WAV", "Start.mid"};
+
+/// A temporary working folder holding copies of the named sound files.
+class SoundFolder {
+ public:
+  explicit SoundFolder(const QStringList& files = kAllSounds);
+  ~SoundFolder();
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  bool Remove(const QString& name) const { return QFile::remove(Path(name)); }
+  bool Restore(const QString& name) const;
+
+ private:
+  QTemporaryDir dir_;
+  QString previous_;
+};
+
+/// Records the sound journal for as long as it lives.
+class SoundJournal {
+ public:
+  SoundJournal();
+  ~SoundJournal();
+  QStringList lines;
+  int Count(const QString& line) const { return static_cast<int>(lines.count(line)); }
+};
+
+/// A message box as the user saw it.
+struct SeenBox {
+  QMessageBox::Icon icon;
+  QString title;
+  QString text;
+};
+
+/// Reads every message box that opens and closes it with OK right after it is shown.
+class BoxWatcher : public QObject {
+ public:
+  BoxWatcher();
+  ~BoxWatcher() override;
+  std::vector<SeenBox> boxes;
+  /// Called with each box as it opens, before it is closed.
+  std::function<void(const SeenBox&)> onBox;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+/// Catches what the program writes to standard error (file descriptor 2) while it lives.
+class StderrCapture {
+ public:
+  StderrCapture();
+  ~StderrCapture();
+  /// The lines written so far.
+  QStringList Lines() const;
+
+ private:
+  QTemporaryFile file_;
+  int saved_ = -1;
+};
+
+/// Counts the application's idle calls from its creation on.
+class IdleCallCounter : public QObject {
+ public:
+  IdleCallCounter();
+  std::uint64_t count = 0;
+};
+
+/// Tells told(kind, true) as an action of the main window begins and told(kind, false) as it
+/// ends, until Stop() or the end of its life.
+class ActionWatch : public QObject {
+ public:
+  ActionWatch(TForm1& form, const std::function<void(TForm1::Action kind, bool begins)>& told);
+  void Stop() { form_.disconnect(this); }
+
+ private:
+  TForm1& form_;
+};
+
+/// The one waiter: runs the event loop, idle calls included, and asks stop() each time the loop
+/// is about to wait, which is right after the program's idle call; returns true once stop()
+/// says so, false when timeoutMs pass first.
+bool RunLoop(const std::function<bool()>& stop, int timeoutMs);
+/// Runs the event loop until done() holds; false on timeout. Also true when done() holds before
+/// or right after the run.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 30000);
+/// Runs the event loop for a while; for tests that check that nothing more happens.
+void RunFor(int milliseconds);
+/// Runs the event loop until the program is at rest: no action running, no modal box open, and
+/// twice in a row the loop was about to wait with nothing delivered but the wake-up this sends,
+/// so the idle call it brought started nothing. False when that takes longer than timeoutMs.
+bool Settle(const TForm1& form, int timeoutMs = 120000);
+
+/// The main window with what it draws and pauses recorded, and input handed in where a running
+/// action processes pending events: duringEvents at every such point, onceDuringEvents at the
+/// next one only.
+class RecordingForm : public TForm1 {
+ public:
+  using TForm1::TForm1;
+  struct Drawn {
+    int col, row;
+    Rgb color;
+  };
+  std::vector<Drawn> cells;
+  std::vector<int> pauses;
+  std::function<void()> duringEvents;
+  std::function<void()> onceDuringEvents;
+
+  void DrawCell(int col, int row, Rgb color) override {
+    cells.push_back({col, row, color});
+    TForm1::DrawCell(col, row, color);
+  }
+  void Pause(int milliseconds) override {
+    pauses.push_back(milliseconds);
+    TForm1::Pause(milliseconds);
+  }
+  void ProcessPendingEvents() override {
+    if (auto input = std::exchange(onceDuringEvents, nullptr)) input();
+    if (duringEvents) duringEvents();
+    TForm1::ProcessPendingEvents();
+  }
+};
+
+/// What a window fixture waits for once the main window is shown.
+enum class Ready {
+  FirstIdleCall,  // the first idle call has opened the music
+  AtRest          // Settle: everything the start brings has run
+};
+
+/// The two windows as the program builds them, in a folder with the sound files, shown and
+/// ready. Form is TForm1 or a test subclass of it; seed fixes the computer's draws.
+template <class Form = TForm1>
+class Program {
+ public:
+  /// In a folder of its own that holds the named sound files.
+  explicit Program(const QStringList& sounds = kAllSounds, const QByteArray& title = TitleJpeg(),
+                   std::uint64_t seed = 7, Ready ready = Ready::FirstIdleCall)
+      : ownFolder_(std::make_unique<SoundFolder>(sounds)), folder(*ownFolder_) {
+    Start(title, seed, ready);
+  }
+  /// In the given folder, which outlives the fixture.
+  explicit Program(const SoundFolder& soundFolder, const QByteArray& title = TitleJpeg(),
+                   std::uint64_t seed = 7, Ready ready = Ready::AtRest)
+      : folder(soundFolder) {
+    Start(title, seed, ready);
+  }
+  ~Program() {
+    form1.reset();
+    form2.reset();
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+ private:
+  std::unique_ptr<SoundFolder> ownFolder_;
+
+ public:
+  const SoundFolder& folder;
+  std::unique_ptr<Form> form1;
+  std::unique_ptr<TForm2> form2;
+  /// Whether the main window was exposed and got ready before the waiter's time ran out.
+  bool ready = false;
+
+ private:
+  void Start(const QByteArray& title, std::uint64_t seed, Ready readiness) {
+    form1 = std::make_unique<Form>(folder.Path("Start.wav"), title, SeededRandom(seed));
+    form2 = std::make_unique<TForm2>();
+    form1->show();
+    const bool exposed = QTest::qWaitForWindowExposed(form1.get());
+    if (!exposed) qWarning("main window not exposed");
+    const bool waited = readiness == Ready::AtRest
+                            ? Settle(*form1)
+                            : RunUntil([this] { return form1->MP2->isHidden(); });
+    ready = exposed && waited;
+  }
+};
+
+/// Board image size and cells at the window's first size: 512 x 528, cells of 73 x 75.
+inline constexpr int kCellWidth = 73;
+inline constexpr int kCellHeight = 75;
+/// The centre of cell (col, row) at the window's first size.
+constexpr QPoint CellCentre(int col, int row) {
+  return {(col - 1) * kCellWidth + kCellWidth / 2, (row - 1) * kCellHeight + kCellHeight / 2};
+}
+/// A point in a column's hole in row 4: a click there drops a disc into the column.
+constexpr QPoint HoleOf(int col) {
+  return CellCentre(col, 4);
+}
+
+/// Moves the pointer to (x, y) of the board image and clicks there.
+void ClickBoard(TForm1& form, int x, int y);
+inline void ClickBoard(TForm1& form, QPoint at) {
+  ClickBoard(form, at.x(), at.y());
+}
+/// The number of discs on the board.
+int Discs(const Game& game);
+
+}  // namespace plumpsel::ui::test
+
+/// A Qt Test main on the program's own application object.
+#define PLUMPSEL_UI_TEST_MAIN(TestClass)                                   \
+  int main(int argc, char** argv) {                                        \
+    plumpsel::ui::Application app(argc, argv, QStringLiteral("Plumpsel")); \
+    TestClass test;                                                        \
+    return QTest::qExec(&test, argc, argv);                                \
+  }
