@@ -81,7 +81,7 @@ void SetPauseScale(double scale);
 /// Dispatches every pending event, repaints included, and returns; makes no idle call.
 void ProcessPendingEvents();
 
-/// The class library's push button, as both windows lay it out: 75 x 25, in a bar of buttons
+/// A push button as both windows lay it out: 75 x 25, in a bar of buttons
 /// along the window's bottom edge that is 41 high.
 inline constexpr QSize kButtonSize(75, 25);
 inline constexpr int kButtonBarHeight = 41;
