@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the running game in a real X window (Xvfb, no window manager) and prints the figures
 # side by side with a bare Qt window of the same size:
-#   - start-up to the first painted main window, and memory after start (median of RUNS runs);
+#   - start-up to the mapped and to the first painted main window, and memory after start
+#     (median of RUNS runs);
 #   - CPU while waiting for input (10 s);
 #   - the wall time of a 6-row fall against its 210 ms of pauses, and whether every row was seen;
 #   - CPU and memory while the computer plays both sides.
@@ -10,6 +11,13 @@
 # e.g. an installed one whose start sound is in place; STARTUP_ONLY=1 stops after the start-up
 # figures)
 set -euo pipefail
+# A desktop session has a session bus; without one, every Qt program spends its start-up trying
+# to launch a bus of its own, which weighs far more than anything measured here.
+# SESSION_BUS=0 measures without one.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ "${SESSION_BUS:-1}" = 1 ] &&
+  command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 runs=${RUNS:-7}
@@ -20,14 +28,16 @@ for f in "$game" "$watch" "$bare"; do [ -x "$f" ] || { echo "not built: $f" >&2;
 
 work=$(mktemp -d)
 cp "$here/../assets/sounds/"* "$work/" 2>/dev/null || echo "note: no sound files found; the game runs without them" >&2
-display=:$(( 90 + RANDOM % 100 ))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and says which on the descriptor it is given.
+exec 8< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
 xvfb=$!
+read -r -t 10 dnum <&8 || { echo "Xvfb did not start" >&2; exit 2; }
+display=:$dnum
 pids=()
 cleanup() { for p in "${pids[@]}" $xvfb; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
 trap cleanup EXIT
-export DISPLAY=$display QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+mkdir -m 700 "$work/runtime"
+export DISPLAY=$display QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work/runtime
 
 # The main window's client area opens at (281, 113); with no window manager there is no frame.
 ox=281; oy=113
@@ -38,14 +48,22 @@ rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 hwm_kib() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : int((a[NR/2] + a[NR/2+1]) / 2)}'; }
 
-# Starts "$@" in $work and sets $painted_ms to the ms until the watched point shows red, and $pid.
+# Starts "$@" in $work and sets $mapped_ms and $painted_ms to the ms until its window is mapped
+# and until the watched point shows red, and $pid.
 start_and_wait_painted() {
-  local fifo="$work/watch.$RANDOM"
+  local fifo="$work/watch.$RANDOM" mapfile="$work/map.$RANDOM"
   mkfifo "$fifo"
   "$watch" 15000 "$panel2=ff0000" >"$fifo" &
   local wpid=$!
   exec 3<"$fifo"
   read -r _ <&3   # "ready"
+  # The X server tells every client that asked when a window is mapped; the time is taken as
+  # the line arrives, without starting a process.
+  (stdbuf -oL xev -root -event substructure 2>/dev/null | while IFS= read -r line; do
+     case $line in MapNotify*) echo "${EPOCHREALTIME/./}" >"$mapfile"; break;; esac
+   done) &
+  local mpid=$!
+  sleep 0.2      # xev has chosen its events
   local t0; t0=$(date +%s%N)
   (cd "$work" && exec "$@" >/dev/null 2>&1) &
   pid=$!
@@ -54,28 +72,48 @@ start_and_wait_painted() {
   while read -r line <&3; do t1=${line%% *}; done
   exec 3<&-
   wait "$wpid" || { echo "window never painted" >&2; return 1; }
+  pkill -P "$mpid" xev 2>/dev/null || true
+  wait "$mpid" 2>/dev/null || true
   rm -f "$fifo"
   painted_ms=$(( (t1 - t0) / 1000000 ))
+  mapped_ms=$(( ($(cat "$mapfile") * 1000 - t0) / 1000000 ))
+  rm -f "$mapfile"
 }
 
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 
 # The two programs take turns, so that whatever else the machine does meanwhile weighs on both.
-declare -A ms=([bare]="" [game]="") rss=([bare]="" [game]="")
+declare -A ms=([bare]="" [text]="" [game]="") mapped=([bare]="" [text]="" [game]="") rss=([bare]="" [text]="" [game]="")
 for _ in $(seq "$runs"); do
-  for who in bare game; do
-    if [ $who = bare ]; then start_and_wait_painted "$bare"; else start_and_wait_painted "$game"; fi
+  for who in bare text game; do
+    case $who in
+      bare) start_and_wait_painted "$bare" ;;
+      text) start_and_wait_painted "$bare" --text ;;
+      game) start_and_wait_painted "$game" ;;
+    esac
     sleep 1
-    ms[$who]+="$painted_ms"$'\n'; rss[$who]+="$(rss_kib "$pid")"$'\n'
+    ms[$who]+="$painted_ms"$'\n'; mapped[$who]+="$mapped_ms"$'\n'; rss[$who]+="$(rss_kib "$pid")"$'\n'
     stop "$pid"
   done
 done
-[ -n "${SHOW_RUNS:-}" ] && { echo "bare: $(echo ${ms[bare]})"; echo "game: $(echo ${ms[game]})"; } >&2
+[ -n "${SHOW_RUNS:-}" ] && {
+  echo "bare painted: $(echo ${ms[bare]}); mapped: $(echo ${mapped[bare]})"
+  echo "text painted: $(echo ${ms[text]}); mapped: $(echo ${mapped[text]})"
+  echo "game painted: $(echo ${ms[game]}); mapped: $(echo ${mapped[game]})"
+} >&2
+bare_map=$(printf '%s' "${mapped[bare]}" | median); game_map=$(printf '%s' "${mapped[game]}" | median)
+text_map=$(printf '%s' "${mapped[text]}" | median); text_ms=$(printf '%s' "${ms[text]}" | median)
 bare_ms=$(printf '%s' "${ms[bare]}" | median); game_ms=$(printf '%s' "${ms[game]}" | median)
 bare_rss=$(printf '%s' "${rss[bare]}" | median); game_rss=$(printf '%s' "${rss[game]}" | median)
 printf '%-44s %10s %10s %8s\n' "figure" "bare Qt" "plumpsel" "ratio"
+printf '%-44s %10s %10s %8s\n' "start-up to mapped window (ms, median)" "$bare_map" "$game_map" \
+  "$(awk -v a="$game_map" -v b="$bare_map" 'BEGIN {printf "%.2f", a / b}')"
 printf '%-44s %10s %10s %8s\n' "start-up to first painted window (ms, median)" "$bare_ms" "$game_ms" \
   "$(awk -v a="$game_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f", a / b}')"
+# The same bare window with one line of text: how much of the difference is the one-time set-up of
+# fonts that every window with text pays.
+printf '%-44s %10s %10s %8s\n' "  bare Qt window with one line of text" "" "" ""
+printf '%-44s %10s %10s %8s\n' "    mapped / first painted (ms, median)" "$text_map" "$text_ms" ""
 printf '%-44s %10s %10s %8s\n' "memory after start (RSS MiB, median)" \
   "$(awk -v k="$bare_rss" 'BEGIN {printf "%.1f", k / 1024}')" \
   "$(awk -v k="$game_rss" 'BEGIN {printf "%.1f", k / 1024}')" \

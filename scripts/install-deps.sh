@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the real-window smoke test and looking at the program
   xvfb xauth x11-utils imagemagick xdotool sox
+  # the start-up measurement runs in a session with its own message bus, as on a desktop
+  dbus-daemon
   # the Wayland window test: a headless compositor
   weston
   # fonts used by the windows and the log
