@@ -64,9 +64,9 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     open = true;
   }
 
-  // The text the user sees for a failure of this player's file.
-  [[noreturn]] void FailWith(const MediaError& error) {
-    Fail(detail::UserText(error.what(), fileName, path));
+  // The text the user sees for a failure of this player's file, found as foundAs.
+  [[noreturn]] void FailWith(const MediaError& error, const std::string& foundAs) const {
+    Fail(detail::UserText(error.what(), fileName, foundAs));
   }
 
   void LoadMusicIfNeeded() {
@@ -74,7 +74,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     try {
       music = detail::LoadMusic(midi);
     } catch (const MediaError& error) {
-      FailWith(error);
+      FailWith(error, path);
     }
   }
 
@@ -174,10 +174,10 @@ void MediaPlayer::Open() {
   try {
     impl_->OpenFile();
   } catch (const MediaError& error) {
-    const std::string path = impl_->path;
+    const std::string foundAs = impl_->path;  // the close forgets it
     impl_->CloseFile();
     RestIfSilent();
-    impl_->Fail(detail::UserText(error.what(), impl_->fileName, path));
+    impl_->FailWith(error, foundAs);
   }
   RestIfSilent();
 }

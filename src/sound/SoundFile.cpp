@@ -185,7 +185,7 @@ SoundBytes ReadSoundFile(const std::string& fileName) {
   }
   int fd = -1;
   std::string path;
-  for (std::size_t i = 0; i < paths.size() && fd < 0; ++i) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
     fd = OpenWithoutBlocking(paths[i]);
     if (fd >= 0) {
       path = paths[i];

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCursor>
+#include <QFrame>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -222,6 +223,14 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint at) {
   button->setGeometry(QRect(at, kButtonSize));
   button->setAutoDefault(true);
   return button;
+}
+
+QFrame* MakePanel(QWidget* parent, int bevel) {
+  auto* panel = new QFrame(parent);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setLineWidth(bevel);
+  panel->setAutoFillBackground(true);
+  return panel;
 }
 
 QFont WindowFont() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+class QFrame;
 class QPushButton;
 
 namespace plumpsel::ui {
@@ -88,6 +89,9 @@ inline constexpr int kButtonBarHeight = 41;
 /// A push button of kButtonSize at `at` in parent; Enter clicks it while it has the focus, as
 /// Space does.
 QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint at);
+
+/// A raised panel with a bevel `bevel` pixels wide that paints its own background.
+QFrame* MakePanel(QWidget* parent, int bevel);
 
 /// The windows' font, standing in for "MS Sans Serif", 8 points (11 pixels high).
 QFont WindowFont();

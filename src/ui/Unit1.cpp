@@ -85,14 +85,6 @@ void SetBackground(QWidget* widget, const QColor& color) {
   widget->setAutoFillBackground(true);
 }
 
-QFrame* MakePanel(QWidget* parent, int bevel) {
-  auto* panel = new QFrame(parent);
-  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel->setLineWidth(bevel);
-  panel->setAutoFillBackground(true);
-  return panel;
-}
-
 QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const QColor& back) {
   auto* box = new QCheckBox(caption, parent);
   box->setGeometry(QRect(QPoint(kBoxLeft, top), kBoxSize));
@@ -312,7 +304,7 @@ void TForm1::RunPendingNewGame() {
 }
 
 void TForm1::btnAutomatikClick() {
-  if (MoveOrWipeRunning() || newGamePending_) return;
+  if (ActionsHeld()) return;
   const auto action = StartAction(Action::Computer);
   game_.ComputerTurn();
 }
@@ -323,7 +315,7 @@ void TForm1::Image1MouseMove(int x, int y) {
 }
 
 void TForm1::Image1Click() {
-  if (!game_.GameStarted || game_.Busy || MoveOrWipeRunning() || newGamePending_) return;
+  if (!game_.GameStarted || game_.Busy || ActionsHeld()) return;
   // Outside the bitmap there is nothing to click on.
   const std::optional<Rgb> pixel = Image1->Picture().Pixel(game_.MouseX, game_.MouseY);
   if (!pixel || *pixel == game_.BoardColor) return;
@@ -387,7 +379,7 @@ void TForm1::ComputerMove() {
   if (game_.HasFour() || game_.BoardFull()) return;
   if (!SideToMoveIsComputer()) return;
   // A new game that waits for the end of a running action comes first.
-  if (MoveOrWipeRunning() || newGamePending_) return;
+  if (ActionsHeld()) return;
   const auto action = StartAction(Action::ComputerMove);
   BusyCursor cursor;
   ProcessPendingEvents();

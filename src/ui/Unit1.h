@@ -97,6 +97,9 @@ class TForm1 : public QWidget, public GameHost {
   /// True while a move or a wipe is being carried out; input that would start another is ignored,
   /// except "Neues Spiel", which is kept for the end of the running action.
   bool MoveOrWipeRunning() const { return actionDepth_ > 0; }
+  /// True while no new move, wipe or computer move may start: one is running, or a kept
+  /// "Neues Spiel" waits to run first.
+  bool ActionsHeld() const { return MoveOrWipeRunning() || newGamePending_; }
 
   void BuildLayout(const QString& startSound, const QByteArray& titleJpeg);
   void LayoutControls();

@@ -34,13 +34,11 @@ TForm2::TForm2() {
   // Closing this window only hides it; it never keeps the program alive on its own.
   setAttribute(Qt::WA_QuitOnClose, false);
 
-  Panel1 = new QFrame(this);
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1 = MakePanel(this, kBevel);
   btnLoe = MakeButton(Panel1, QStringLiteral("Löschen"), kLoeAt);
   Button1 = MakeButton(Panel1, QStringLiteral("Schließen"), kButton1At);
 
-  Panel2 = new QFrame(this);
-  Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel2 = MakePanel(this, kBevel);
   Memo1 = new QPlainTextEdit(Panel2);
   QFont mono(QStringLiteral("DejaVu Sans Mono"));
   mono.setPixelSize(kLogFontPixels);
