@@ -67,8 +67,15 @@ Colour Classify(QRgb p) {
 
 constexpr int kCols = 7, kRows = 7;
 
+// The main window's client area on the screen, and where its parts lie in it: the board image
+// at (1, 1), (w - 124) by (h - 43); the buttons of the bottom bar at a height 20 into the bar's
+// 41 pixels; the side column's boxes at 45 into its 122 pixels.
 struct Geometry {
-  int x = 0, y = 0, w = 0, h = 0;  // the main window's client area on the screen
+  int x = 0, y = 0, w = 0, h = 0;
+  int BoardW() const { return w - 124; }
+  int BoardH() const { return h - 43; }
+  int ButtonY() const { return h - 41 + 20; }
+  int SideX() const { return w - 122 + 45; }
 };
 
 // One reading of the board: the cells (column-major, 0-based) and the bottom bar.
@@ -96,7 +103,6 @@ struct Board {
         }
     return cols;
   }
-  /// The topmost disc of a column, or -1.
   /// The highest row of the discs that stand on the bottom of column c without a gap; kRows
   /// when the column is empty. A disc in the air above them is not counted.
   int StackTop(int c) const {
@@ -104,6 +110,7 @@ struct Board {
     while (r > 0 && Disc(c, r - 1)) --r;
     return r;
   }
+  /// The topmost disc of a column, or -1.
   int Top(int c) const {
     for (int r = 0; r < kRows; ++r)
       if (Disc(c, r)) return r;
@@ -137,18 +144,16 @@ struct Board {
 
 // Where the board is read: each cell at its centre and at four points around it, which all lie
 // inside the disc, and the blue ground between two rows and between two columns, so that a disc
-// drawn out of its cell shows. The board image sits at (1, 1) in the client area, (w - 124) by
-// (h - 43) pixels, its cells a seventh of that each way.
+// drawn out of its cell shows. The cells are a seventh of the board image each way.
 struct Layout {
-  int cw = 0, ch = 0, dx = 0, dy = 0, boardW = 0, barX = 0, barY = 0;
-  explicit Layout(int w, int h)
-      : cw((w - 124) / kCols),
-        ch((h - 43) / kRows),
+  int cw = 0, ch = 0, dx = 0, dy = 0, barX = 0, barY = 0;
+  explicit Layout(const Geometry& g)
+      : cw(g.BoardW() / kCols),
+        ch(g.BoardH() / kRows),
         dx(cw / 5),
         dy(ch / 5),
-        boardW(w - 124),
-        barX((248 + (w - 96)) / 2),
-        barY(h - 41 + 20) {}
+        barX((248 + (g.w - 96)) / 2),
+        barY(g.ButtonY()) {}
   int Cx(int c) const { return 1 + c * cw + cw / 2; }
   int Cy(int r) const { return 1 + r * ch + ch / 2; }
   /// The rows of the client area that the reading looks at: a few lines per row of cells.
@@ -178,9 +183,9 @@ struct Lines {
   }
 };
 
-Board Read(const Lines& img, int w, int h) {
+Board Read(const Lines& img, const Geometry& g) {
   Board b;
-  const Layout L(w, h);
+  const Layout L(g);
   if (L.cw < 20 || L.ch < 20) {
     b.why = "board too small to read";
     return b;
@@ -298,14 +303,14 @@ class Watcher {
     if (began < settleUntil_) return;
     QScreen* screen = QGuiApplication::primaryScreen();
     Lines img;
-    img.ys = Layout(g.w, g.h).Lines();
+    img.ys = Layout(g).Lines();
     for (int y : img.ys) {
       img.rows.push_back(screen->grabWindow(0, g.x, g.y + y, g.w, 1).toImage());
       if (img.rows.back().width() != g.w) return;
     }
     const auto now = Clock::now();
     ++frames;
-    const Board b = Read(img, g.w, g.h);
+    const Board b = Read(img, g);
     if (!b.readable) {
       ++unreadable;
       lastWhy_ = b.why;
@@ -585,7 +590,7 @@ class Actor {
       std::lock_guard lock(s_.mutex);
       s_.mayHaveWiped = true;
     }
-    ClickClient(45, Geo().h - 41 + 20);
+    ClickClient(45, Geo().ButtonY());
   }
 
   void Perform() {
@@ -593,7 +598,7 @@ class Actor {
     const StormAction kind = DrawStormAction([this](int n) { return Roll(n); }, false);
     ++actions;
     const Geometry g = Geo();
-    const int bw = g.w - 124, bh = g.h - 43, barY = g.h - 41 + 20, side = g.w - 122 + 45;
+    const int bw = g.BoardW(), bh = g.BoardH(), barY = g.ButtonY(), side = g.SideX();
     switch (kind) {
       case StormAction::Click:
       case StormAction::DoubleClick:
@@ -711,8 +716,7 @@ class Actor {
 // the window closed again.
 void Paste(Actor& actor, const QString& text) {
   QGuiApplication::clipboard()->setText(text);
-  const Geometry g = actor.Geo();
-  actor.ClickClient(205, g.h - 41 + 20);
+  actor.ClickClient(205, actor.Geo().ButtonY());
   std::string id;
   for (int i = 0; i < 100 && id.empty(); ++i) {
     QCoreApplication::processEvents();
@@ -799,8 +803,8 @@ int main(int argc, char** argv) {
   }
   // Both sides to the computer and a first game; the storm goes on from there.
   actor.NewGame();
-  actor.ClickClient(actor.Geo().w - 122 + 45, 48);
-  actor.ClickClient(actor.Geo().w - 122 + 45, 72);
+  actor.ClickClient(actor.Geo().SideX(), 48);
+  actor.ClickClient(actor.Geo().SideX(), 72);
 
   std::thread actions([&] {
     // Holds the input until the watcher has seen the program at rest and checked the board.
