@@ -267,6 +267,11 @@ struct Shared {
     std::lock_guard lock(mutex);
     if (!violations.contains(what)) violations << what;
   }
+  /// Input went out that may press "Neues Spiel" and so wipe the board.
+  void MayWipe() {
+    std::lock_guard lock(mutex);
+    mayHaveWiped = true;
+  }
 };
 
 struct Fall {
@@ -399,13 +404,9 @@ class Watcher {
   // for a while with the same board on screen, the invariants of a settled game are checked.
   void WaitForRest(const Board& b, Clock::time_point now) {
     if (!restStart_) restStart_ = now;
+    const bool overdue = now - *restStart_ > std::chrono::seconds(60);
     if (!b.readable) {
-      if (now - *restStart_ > std::chrono::seconds(60)) {
-        s_.Violation("the board could not be read for 60 s: " + b.why);
-        Save("unreadable");
-        restStart_.reset();
-        s_.restDone = true;
-      }
+      if (overdue) GiveUpRest("the board could not be read for 60 s: " + b.why, "unreadable");
       return;
     }
     // Rest: the main thread waits in the event loop now, has spent next to no time on a processor
@@ -424,19 +425,23 @@ class Watcher {
       s_.restDone = true;
       return;
     }
-    if (now - *restStart_ > std::chrono::seconds(60)) {
-      s_.Violation("the program did not come to rest within 60 s; last board:\n" + b.Text());
-      Save("no-rest");
-      restStart_.reset();
-      s_.restDone = true;
-    }
+    if (overdue)
+      GiveUpRest("the program did not come to rest within 60 s; last board:\n" + b.Text(),
+                 "no-rest");
+  }
+
+  // The wanted rest did not come: reported, and the storm let go on.
+  void GiveUpRest(const QString& why, const char* shot) {
+    s_.Violation(why);
+    Save(shot);
+    restStart_.reset();
+    s_.restDone = true;
   }
 
   // The main thread blocked in poll: the event loop (or a message box's) waits for input. The
   // game's pauses are sleeps, so they do not count as rest.
   bool MainThreadWaits() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
-                     "/syscall");
+    std::ifstream in = MainThreadFile("syscall");
     long nr = -1;
     in >> nr;
     return nr == SYS_ppoll;  // ppoll: the event loop's wait (xcb waits for the X server with poll)
@@ -444,11 +449,15 @@ class Watcher {
 
   /// Nanoseconds the main thread has run on a processor.
   long long MainThreadRan() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
-                     "/schedstat");
+    std::ifstream in = MainThreadFile("schedstat");
     long long ns = 0;
     in >> ns;
     return ns;
+  }
+
+  std::ifstream MainThreadFile(const char* name) const {
+    const std::string task = "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_);
+    return std::ifstream(task + "/" + name);
   }
 
   void CheckRest(const Board& b) {
@@ -575,10 +584,7 @@ class Actor {
         Log("Enter on the message box");
         // Closing an end-of-game box ends the move that showed it, and a "Neues Spiel" pressed
         // during that move wipes the board now; a rest may have been taken while the box was up.
-        {
-          std::lock_guard lock(s_.mutex);
-          s_.mayHaveWiped = true;
-        }
+        s_.MayWipe();
         Xdo("windowfocus --sync " + id + " key Return");
       }
     }
@@ -586,10 +592,7 @@ class Actor {
 
   void NewGame() {
     Log("Neues Spiel");
-    {
-      std::lock_guard lock(s_.mutex);
-      s_.mayHaveWiped = true;
-    }
+    s_.MayWipe();
     ClickClient(45, Geo().ButtonY());
   }
 
@@ -677,10 +680,7 @@ class Actor {
         } else {
           // Enter presses the main window's focused button, which may be "Neues Spiel".
           Log("Enter");
-          {
-            std::lock_guard lock(s_.mutex);
-            s_.mayHaveWiped = true;
-          }
+          s_.MayWipe();
           Xdo("windowfocus --sync " + window_ + " key Return");
         }
         break;
