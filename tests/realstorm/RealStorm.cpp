@@ -316,16 +316,15 @@ class Watcher {
     const auto now = Clock::now();
     ++frames;
     const Board b = Read(img, g);
-    if (!b.readable) {
+    if (b.readable) {
+      Track(b, Ms(now));
+      if (!last_ || !last_->SameCells(b)) stableSince_ = now;
+      last_ = b;
+    } else {
       ++unreadable;
       lastWhy_ = b.why;
       stableSince_.reset();
-      if (s_.restWanted && !s_.restDone) WaitForRest(b, now);
-      return;
     }
-    Track(b, Ms(now));
-    if (!last_ || !last_->SameCells(b)) stableSince_ = now;
-    last_ = b;
     if (s_.restWanted && !s_.restDone) WaitForRest(b, now);
   }
 
