@@ -82,9 +82,6 @@ void Click(TForm1& f, QWidget* widget) {
   Settle(f);
 }
 void ClickHole(TForm1& f, int col) {
-  // A pointer already standing at that spot of the screen would report no movement to a new
-  // window, which then clicks at its stored position instead.
-  QTest::mouseMove(f.Image1, QPoint(1, 1));
   ClickBoard(f, HoleOf(col));
   Settle(f);
 }

@@ -67,8 +67,15 @@ Colour Classify(QRgb p) {
 
 constexpr int kCols = 7, kRows = 7;
 
+// The main window's client area on the screen, and where its parts lie in it: the board image
+// at (1, 1), (w - 124) by (h - 43); the buttons of the bottom bar at a height 20 into the bar's
+// 41 pixels; the side column's boxes at 45 into its 122 pixels.
 struct Geometry {
-  int x = 0, y = 0, w = 0, h = 0;  // the main window's client area on the screen
+  int x = 0, y = 0, w = 0, h = 0;
+  int BoardW() const { return w - 124; }
+  int BoardH() const { return h - 43; }
+  int ButtonY() const { return h - 41 + 20; }
+  int SideX() const { return w - 122 + 45; }
 };
 
 // One reading of the board: the cells (column-major, 0-based) and the bottom bar.
@@ -96,7 +103,6 @@ struct Board {
         }
     return cols;
   }
-  /// The topmost disc of a column, or -1.
   /// The highest row of the discs that stand on the bottom of column c without a gap; kRows
   /// when the column is empty. A disc in the air above them is not counted.
   int StackTop(int c) const {
@@ -104,6 +110,7 @@ struct Board {
     while (r > 0 && Disc(c, r - 1)) --r;
     return r;
   }
+  /// The topmost disc of a column, or -1.
   int Top(int c) const {
     for (int r = 0; r < kRows; ++r)
       if (Disc(c, r)) return r;
@@ -137,18 +144,16 @@ struct Board {
 
 // Where the board is read: each cell at its centre and at four points around it, which all lie
 // inside the disc, and the blue ground between two rows and between two columns, so that a disc
-// drawn out of its cell shows. The board image sits at (1, 1) in the client area, (w - 124) by
-// (h - 43) pixels, its cells a seventh of that each way.
+// drawn out of its cell shows. The cells are a seventh of the board image each way.
 struct Layout {
-  int cw = 0, ch = 0, dx = 0, dy = 0, boardW = 0, barX = 0, barY = 0;
-  explicit Layout(int w, int h)
-      : cw((w - 124) / kCols),
-        ch((h - 43) / kRows),
+  int cw = 0, ch = 0, dx = 0, dy = 0, barX = 0, barY = 0;
+  explicit Layout(const Geometry& g)
+      : cw(g.BoardW() / kCols),
+        ch(g.BoardH() / kRows),
         dx(cw / 5),
         dy(ch / 5),
-        boardW(w - 124),
-        barX((248 + (w - 96)) / 2),
-        barY(h - 41 + 20) {}
+        barX((248 + (g.w - 96)) / 2),
+        barY(g.ButtonY()) {}
   int Cx(int c) const { return 1 + c * cw + cw / 2; }
   int Cy(int r) const { return 1 + r * ch + ch / 2; }
   /// The rows of the client area that the reading looks at: a few lines per row of cells.
@@ -178,9 +183,9 @@ struct Lines {
   }
 };
 
-Board Read(const Lines& img, int w, int h) {
+Board Read(const Lines& img, const Geometry& g) {
   Board b;
-  const Layout L(w, h);
+  const Layout L(g);
   if (L.cw < 20 || L.ch < 20) {
     b.why = "board too small to read";
     return b;
@@ -262,6 +267,11 @@ struct Shared {
     std::lock_guard lock(mutex);
     if (!violations.contains(what)) violations << what;
   }
+  /// Input went out that may press "Neues Spiel" and so wipe the board.
+  void MayWipe() {
+    std::lock_guard lock(mutex);
+    mayHaveWiped = true;
+  }
 };
 
 struct Fall {
@@ -298,24 +308,23 @@ class Watcher {
     if (began < settleUntil_) return;
     QScreen* screen = QGuiApplication::primaryScreen();
     Lines img;
-    img.ys = Layout(g.w, g.h).Lines();
+    img.ys = Layout(g).Lines();
     for (int y : img.ys) {
       img.rows.push_back(screen->grabWindow(0, g.x, g.y + y, g.w, 1).toImage());
       if (img.rows.back().width() != g.w) return;
     }
     const auto now = Clock::now();
     ++frames;
-    const Board b = Read(img, g.w, g.h);
-    if (!b.readable) {
+    const Board b = Read(img, g);
+    if (b.readable) {
+      Track(b, Ms(now));
+      if (!last_ || !last_->SameCells(b)) stableSince_ = now;
+      last_ = b;
+    } else {
       ++unreadable;
       lastWhy_ = b.why;
       stableSince_.reset();
-      if (s_.restWanted && !s_.restDone) WaitForRest(b, now);
-      return;
     }
-    Track(b, Ms(now));
-    if (!last_ || !last_->SameCells(b)) stableSince_ = now;
-    last_ = b;
     if (s_.restWanted && !s_.restDone) WaitForRest(b, now);
   }
 
@@ -394,13 +403,9 @@ class Watcher {
   // for a while with the same board on screen, the invariants of a settled game are checked.
   void WaitForRest(const Board& b, Clock::time_point now) {
     if (!restStart_) restStart_ = now;
+    const bool overdue = now - *restStart_ > std::chrono::seconds(60);
     if (!b.readable) {
-      if (now - *restStart_ > std::chrono::seconds(60)) {
-        s_.Violation("the board could not be read for 60 s: " + b.why);
-        Save("unreadable");
-        restStart_.reset();
-        s_.restDone = true;
-      }
+      if (overdue) GiveUpRest("the board could not be read for 60 s: " + b.why, "unreadable");
       return;
     }
     // Rest: the main thread waits in the event loop now, has spent next to no time on a processor
@@ -419,19 +424,23 @@ class Watcher {
       s_.restDone = true;
       return;
     }
-    if (now - *restStart_ > std::chrono::seconds(60)) {
-      s_.Violation("the program did not come to rest within 60 s; last board:\n" + b.Text());
-      Save("no-rest");
-      restStart_.reset();
-      s_.restDone = true;
-    }
+    if (overdue)
+      GiveUpRest("the program did not come to rest within 60 s; last board:\n" + b.Text(),
+                 "no-rest");
+  }
+
+  // The wanted rest did not come: reported, and the storm let go on.
+  void GiveUpRest(const QString& why, const char* shot) {
+    s_.Violation(why);
+    Save(shot);
+    restStart_.reset();
+    s_.restDone = true;
   }
 
   // The main thread blocked in poll: the event loop (or a message box's) waits for input. The
   // game's pauses are sleeps, so they do not count as rest.
   bool MainThreadWaits() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
-                     "/syscall");
+    std::ifstream in = MainThreadFile("syscall");
     long nr = -1;
     in >> nr;
     return nr == SYS_ppoll;  // ppoll: the event loop's wait (xcb waits for the X server with poll)
@@ -439,11 +448,15 @@ class Watcher {
 
   /// Nanoseconds the main thread has run on a processor.
   long long MainThreadRan() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
-                     "/schedstat");
+    std::ifstream in = MainThreadFile("schedstat");
     long long ns = 0;
     in >> ns;
     return ns;
+  }
+
+  std::ifstream MainThreadFile(const char* name) const {
+    const std::string task = "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_);
+    return std::ifstream(task + "/" + name);
   }
 
   void CheckRest(const Board& b) {
@@ -570,10 +583,7 @@ class Actor {
         Log("Enter on the message box");
         // Closing an end-of-game box ends the move that showed it, and a "Neues Spiel" pressed
         // during that move wipes the board now; a rest may have been taken while the box was up.
-        {
-          std::lock_guard lock(s_.mutex);
-          s_.mayHaveWiped = true;
-        }
+        s_.MayWipe();
         Xdo("windowfocus --sync " + id + " key Return");
       }
     }
@@ -581,11 +591,8 @@ class Actor {
 
   void NewGame() {
     Log("Neues Spiel");
-    {
-      std::lock_guard lock(s_.mutex);
-      s_.mayHaveWiped = true;
-    }
-    ClickClient(45, Geo().h - 41 + 20);
+    s_.MayWipe();
+    ClickClient(45, Geo().ButtonY());
   }
 
   void Perform() {
@@ -593,7 +600,7 @@ class Actor {
     const StormAction kind = DrawStormAction([this](int n) { return Roll(n); }, false);
     ++actions;
     const Geometry g = Geo();
-    const int bw = g.w - 124, bh = g.h - 43, barY = g.h - 41 + 20, side = g.w - 122 + 45;
+    const int bw = g.BoardW(), bh = g.BoardH(), barY = g.ButtonY(), side = g.SideX();
     switch (kind) {
       case StormAction::Click:
       case StormAction::DoubleClick:
@@ -672,10 +679,7 @@ class Actor {
         } else {
           // Enter presses the main window's focused button, which may be "Neues Spiel".
           Log("Enter");
-          {
-            std::lock_guard lock(s_.mutex);
-            s_.mayHaveWiped = true;
-          }
+          s_.MayWipe();
           Xdo("windowfocus --sync " + window_ + " key Return");
         }
         break;
@@ -711,8 +715,7 @@ class Actor {
 // the window closed again.
 void Paste(Actor& actor, const QString& text) {
   QGuiApplication::clipboard()->setText(text);
-  const Geometry g = actor.Geo();
-  actor.ClickClient(205, g.h - 41 + 20);
+  actor.ClickClient(205, actor.Geo().ButtonY());
   std::string id;
   for (int i = 0; i < 100 && id.empty(); ++i) {
     QCoreApplication::processEvents();
@@ -799,8 +802,8 @@ int main(int argc, char** argv) {
   }
   // Both sides to the computer and a first game; the storm goes on from there.
   actor.NewGame();
-  actor.ClickClient(actor.Geo().w - 122 + 45, 48);
-  actor.ClickClient(actor.Geo().w - 122 + 45, 72);
+  actor.ClickClient(actor.Geo().SideX(), 48);
+  actor.ClickClient(actor.Geo().SideX(), 72);
 
   std::thread actions([&] {
     // Holds the input until the watcher has seen the program at rest and checked the board.

@@ -11,29 +11,18 @@ shift 4
 seed=${PLUMPSEL_REALSTORM_SEED:-1}
 seconds=${PLUMPSEL_REALSTORM_SECONDS:-60}
 work=$(mktemp -d)
-xpid= gpid=
-cleanup() {
-  [ -n "$gpid" ] && kill "$gpid" 2>/dev/null || true
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../smoke/lib.sh"
+trap smoke_cleanup EXIT
 cp "$sounds"/* "$work"/
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 rm -rf "$shots"
 
 # Wide enough to hold the main window to the right of where the ratings window opens.
-exec 5>"$work/displayfd"
-Xvfb -displayfd 5 -screen 0 2100x1300x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-exec 5>&-
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/displayfd")
+start_x 2100x1300x24
 
 (cd "$work" && SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb exec "$game") >"$work/game.log" 2>&1 &
 gpid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Plumpsel$' | head -n 1)
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Plumpsel$' | head -n 1) ||
+  fail "no main window"
 # With no window manager the windows sit where the program puts them; the ratings window opens
 # at x 629..1104, so the main window is moved to the right of it.
 xdotool windowmove --sync "$wid" 1120 100
@@ -42,6 +31,6 @@ sleep 1  # the first idle call opens the music; let the start settle
 status=0
 "$storm" --pid "$gpid" --window "$wid" --seed "$seed" --seconds "$seconds" --shots "$shots" "$@" ||
   status=$?
-kill -0 "$gpid" 2>/dev/null || { echo "plumpsel is gone" >&2; cat "$work/game.log" >&2; exit 1; }
+kill -0 "$gpid" 2>/dev/null || fail "plumpsel is gone"
 [ "$status" -eq 0 ] || { echo "game output:" >&2; tail -n 20 "$work/game.log" >&2; }
 exit "$status"

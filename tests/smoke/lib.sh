@@ -17,10 +17,11 @@ fail() {
   exit 1
 }
 
-# The X server picks a free display itself and writes its number to the pipe.
+# start_x [<screen>]: the X server, its screen 1280x1024x24 unless given; it picks a free display
+# itself and writes its number to the pipe.
 start_x() {
   exec {fd}>"$work/display"
-  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$fd" -screen 0 "${1:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xpid=$!
   exec {fd}>&-
   for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done

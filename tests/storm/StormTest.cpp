@@ -17,7 +17,6 @@
 #include <random>
 #include <string>
 
-#include "MediaPlayer.h"
 #include "StormActions.h"
 #include "UiTest.h"
 
@@ -221,9 +220,6 @@ class Storm {
         program_(kAllSounds, TitleJpeg(), seed, Ready::AtRest),
         form_(program_.form1.get()),
         form2_(program_.form2.get()) {
-    sound::SetJournal([this](const std::string& line) {
-      if (line == "MP1 open Fallen.WAV") ++fallingSounds_;
-    });
     boxes_.onBox = [this](const SeenBox& box) {
       if (box.icon == QMessageBox::Critical) form_->Violation("error report: " + box.text);
     };
@@ -232,10 +228,7 @@ class Storm {
     form_->installEventFilter(&closeFilter_);
     form_->inject = [this] { Inject(); };
   }
-  ~Storm() {
-    form_->inject = nullptr;
-    sound::SetJournal({});
-  }
+  ~Storm() { form_->inject = nullptr; }
 
   int closeRequests = 0;
   int injected = 0;
@@ -444,9 +437,10 @@ class Storm {
       f.Violation(QString("%1 discs on the board, %2 moves accepted since the last Neues Spiel")
                       .arg(Discs(g))
                       .arg(f.accepted));
-    if (fallingSounds_ != f.totalAccepted)
+    const int fallingSounds = journal_.Count("MP1 open Fallen.WAV");
+    if (fallingSounds != f.totalAccepted)
       f.Violation(
-          QString("%1 falling sounds for %2 moves").arg(fallingSounds_).arg(f.totalAccepted));
+          QString("%1 falling sounds for %2 moves").arg(fallingSounds).arg(f.totalAccepted));
     if (g.Player != 1 && g.Player != -1) f.Violation(QString("Player is %1").arg(g.Player));
     const QColor panel = f.Panel2->palette().color(QPalette::Window);
     if (panel != (g.Player == 1 ? QColor(255, 0, 0) : QColor(255, 255, 0)))
@@ -482,9 +476,9 @@ class Storm {
   std::mt19937_64 rng_;
   BoxWatcher boxes_;
   CloseFilter closeFilter_;
-  long fallingSounds_ = 0;
   QStringList steps_;
   Program<StormForm> program_;
+  SoundJournal journal_;  // from the start settled on; gone before the windows
   StormForm* form_;
   TForm2* form2_;
 };

@@ -169,6 +169,9 @@ bool Settle(const TForm1& form, int timeoutMs) {
 
 void ClickBoard(TForm1& form, int x, int y) {
   const QPoint p(x, y);
+  // By way of another spot: a pointer already standing at p would report no movement to a new
+  // window, which then clicks at its stored position instead.
+  QTest::mouseMove(form.Image1, p == QPoint(1, 1) ? QPoint(2, 2) : QPoint(1, 1));
   QTest::mouseMove(form.Image1, p);
   QTest::mouseClick(form.Image1, Qt::LeftButton, {}, p);
 }

@@ -213,7 +213,8 @@ constexpr QPoint HoleOf(int col) {
   return CellCentre(col, 4);
 }
 
-/// Moves the pointer to (x, y) of the board image and clicks there.
+/// Moves the pointer to (x, y) of the board image, from another spot so that the move is seen,
+/// and clicks there.
 void ClickBoard(TForm1& form, int x, int y);
 inline void ClickBoard(TForm1& form, QPoint at) {
   ClickBoard(form, at.x(), at.y());
