@@ -28,16 +28,13 @@ for f in "$game" "$watch" "$bare"; do [ -x "$f" ] || { echo "not built: $f" >&2;
 
 work=$(mktemp -d)
 cp "$here/../assets/sounds/"* "$work/" 2>/dev/null || echo "note: no sound files found; the game runs without them" >&2
-# Xvfb picks a free display itself and says which on the descriptor it is given.
-exec 8< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-xvfb=$!
-read -r -t 10 dnum <&8 || { echo "Xvfb did not start" >&2; exit 2; }
-display=:$dnum
+# The real-window tests' kit: the private X server, the clicks and the places of the buttons.
+. "$here/../tests/smoke/lib.sh"
 pids=()
-cleanup() { for p in "${pids[@]}" $xvfb; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+cleanup() { for p in "${pids[@]}" $xpid; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
 trap cleanup EXIT
-mkdir -m 700 "$work/runtime"
-export DISPLAY=$display QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work/runtime
+start_x
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 
 # The main window's client area opens at (281, 113); with no window manager there is no frame.
 ox=281; oy=113
@@ -132,15 +129,14 @@ start_and_wait_painted "$game"; game_pid=$pid; game_cpu=$(idle_cpu "$pid")
 printf '%-44s %10s %10s\n' "CPU while waiting for input (% over 10 s)" "$bare_cpu" "$game_cpu"
 
 # A fall into an empty column: the disc must show in each of the 7 rows of column 4.
-click() { xdotool mousemove "$((ox + $1))" "$((oy + $2))" click 1; }
 cell_point() { echo "$((ox + 1 + 3 * 73 + 36)),$((oy + 1 + ($1 - 1) * 75 + 37))"; }
-click 45 550        # "Neues Spiel"
+click $NEU          # "Neues Spiel"
 sleep 1.5           # the wipe
 points=(); for r in 1 2 3 4 5 6; do points+=("$(cell_point $r)"); done; points+=("$(cell_point 7)=ff0000")
 "$watch" 5000 "${points[@]}" >"$work/fall.txt" &
 wpid=$!
 for _ in $(seq 50); do [ -s "$work/fall.txt" ] && break; sleep 0.05; done
-click 256 38        # column 4, top row
+click $TOP4         # column 4, top row
 wait "$wpid" || true
 awk '$2 != "" && $3 == "ff0000" && !($2 in first) {first[$2] = $1}
      END {
@@ -151,8 +147,8 @@ awk '$2 != "" && $3 == "ff0000" && !($2 in first) {first[$2] = $1}
      }' "$work/fall.txt"
 
 # Both sides to the computer: CPU and memory while it plays.
-click $((514 + 15 + 40)) 48   # "Spieler 1"
-click $((514 + 15 + 40)) 72   # "Spieler 2"
+click $SPIELER1   # "Spieler 1"
+click $SPIELER2   # "Spieler 2"
 a=$(ticks "$game_pid"); sleep 10; b=$(ticks "$game_pid")
 printf '%-44s %10s %10s\n' "CPU while the computer plays both sides (%)" "" \
   "$(awk -v d=$((b - a)) -v c="$clk" 'BEGIN {printf "%.1f", 100 * d / c / 10}')"
