@@ -28,16 +28,13 @@ for f in "$game" "$watch" "$bare"; do [ -x "$f" ] || { echo "not built: $f" >&2;
 
 work=$(mktemp -d)
 cp "$here/../assets/sounds/"* "$work/" 2>/dev/null || echo "note: no sound files found; the game runs without them" >&2
-# Xvfb picks a free display itself and says which on the descriptor it is given.
-exec 8< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-xvfb=$!
-read -r -t 10 dnum <&8 || { echo "Xvfb did not start" >&2; exit 2; }
-display=:$dnum
+# The real-window tests' kit: the private X server, the clicks and the places of the buttons.
+. "$here/../tests/smoke/lib.sh"
 pids=()
-cleanup() { for p in "${pids[@]}" $xvfb; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+cleanup() { for p in "${pids[@]}" $xpid; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
 trap cleanup EXIT
-mkdir -m 700 "$work/runtime"
-export DISPLAY=$display QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work/runtime
+start_x
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 
 # The main window's client area opens at (281, 113); with no window manager there is no frame.
 ox=281; oy=113
@@ -46,7 +43,11 @@ clk=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 hwm_kib() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : int((a[NR/2] + a[NR/2+1]) / 2)}'; }
+median() {  # median <numbers, one a line>
+  printf '%s' "$1" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : int((a[NR/2] + a[NR/2+1]) / 2)}'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 
 # Starts "$@" in $work and sets $mapped_ms and $painted_ms to the ms until its window is mapped
 # and until the watched point shows red, and $pid.
@@ -96,28 +97,24 @@ for _ in $(seq "$runs"); do
     stop "$pid"
   done
 done
-[ -n "${SHOW_RUNS:-}" ] && {
-  echo "bare painted: $(echo ${ms[bare]}); mapped: $(echo ${mapped[bare]})"
-  echo "text painted: $(echo ${ms[text]}); mapped: $(echo ${mapped[text]})"
-  echo "game painted: $(echo ${ms[game]}); mapped: $(echo ${mapped[game]})"
-} >&2
-bare_map=$(printf '%s' "${mapped[bare]}" | median); game_map=$(printf '%s' "${mapped[game]}" | median)
-text_map=$(printf '%s' "${mapped[text]}" | median); text_ms=$(printf '%s' "${ms[text]}" | median)
-bare_ms=$(printf '%s' "${ms[bare]}" | median); game_ms=$(printf '%s' "${ms[game]}" | median)
-bare_rss=$(printf '%s' "${rss[bare]}" | median); game_rss=$(printf '%s' "${rss[game]}" | median)
+if [ -n "${SHOW_RUNS:-}" ]; then
+  for who in bare text game; do echo "$who painted: $(echo ${ms[$who]}); mapped: $(echo ${mapped[$who]})"; done >&2
+fi
+bare_map=$(median "${mapped[bare]}"); game_map=$(median "${mapped[game]}")
+text_map=$(median "${mapped[text]}"); text_ms=$(median "${ms[text]}")
+bare_ms=$(median "${ms[bare]}"); game_ms=$(median "${ms[game]}")
+bare_rss=$(median "${rss[bare]}"); game_rss=$(median "${rss[game]}")
 printf '%-44s %10s %10s %8s\n' "figure" "bare Qt" "plumpsel" "ratio"
 printf '%-44s %10s %10s %8s\n' "start-up to mapped window (ms, median)" "$bare_map" "$game_map" \
-  "$(awk -v a="$game_map" -v b="$bare_map" 'BEGIN {printf "%.2f", a / b}')"
+  "$(ratio "$game_map" "$bare_map")"
 printf '%-44s %10s %10s %8s\n' "start-up to first painted window (ms, median)" "$bare_ms" "$game_ms" \
-  "$(awk -v a="$game_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f", a / b}')"
+  "$(ratio "$game_ms" "$bare_ms")"
 # The same bare window with one line of text: how much of the difference is the one-time set-up of
 # fonts that every window with text pays.
 printf '%-44s %10s %10s %8s\n' "  bare Qt window with one line of text" "" "" ""
 printf '%-44s %10s %10s %8s\n' "    mapped / first painted (ms, median)" "$text_map" "$text_ms" ""
-printf '%-44s %10s %10s %8s\n' "memory after start (RSS MiB, median)" \
-  "$(awk -v k="$bare_rss" 'BEGIN {printf "%.1f", k / 1024}')" \
-  "$(awk -v k="$game_rss" 'BEGIN {printf "%.1f", k / 1024}')" \
-  "$(awk -v a="$game_rss" -v b="$bare_rss" 'BEGIN {printf "%.2f", a / b}')"
+printf '%-44s %10s %10s %8s\n' "memory after start (RSS MiB, median)" "$(mib "$bare_rss")" \
+  "$(mib "$game_rss")" "$(ratio "$game_rss" "$bare_rss")"
 [ "${STARTUP_ONLY:-0}" = 1 ] && exit 0
 
 # CPU while waiting for input.
@@ -132,15 +129,14 @@ start_and_wait_painted "$game"; game_pid=$pid; game_cpu=$(idle_cpu "$pid")
 printf '%-44s %10s %10s\n' "CPU while waiting for input (% over 10 s)" "$bare_cpu" "$game_cpu"
 
 # A fall into an empty column: the disc must show in each of the 7 rows of column 4.
-click() { xdotool mousemove "$((ox + $1))" "$((oy + $2))" click 1; }
 cell_point() { echo "$((ox + 1 + 3 * 73 + 36)),$((oy + 1 + ($1 - 1) * 75 + 37))"; }
-click 45 550        # "Neues Spiel"
+click $NEU          # "Neues Spiel"
 sleep 1.5           # the wipe
 points=(); for r in 1 2 3 4 5 6; do points+=("$(cell_point $r)"); done; points+=("$(cell_point 7)=ff0000")
 "$watch" 5000 "${points[@]}" >"$work/fall.txt" &
 wpid=$!
 for _ in $(seq 50); do [ -s "$work/fall.txt" ] && break; sleep 0.05; done
-click 256 38        # column 4, top row
+click $TOP4         # column 4, top row
 wait "$wpid" || true
 awk '$2 != "" && $3 == "ff0000" && !($2 in first) {first[$2] = $1}
      END {
@@ -151,11 +147,11 @@ awk '$2 != "" && $3 == "ff0000" && !($2 in first) {first[$2] = $1}
      }' "$work/fall.txt"
 
 # Both sides to the computer: CPU and memory while it plays.
-click $((514 + 15 + 40)) 48   # "Spieler 1"
-click $((514 + 15 + 40)) 72   # "Spieler 2"
+click $SPIELER1   # "Spieler 1"
+click $SPIELER2   # "Spieler 2"
 a=$(ticks "$game_pid"); sleep 10; b=$(ticks "$game_pid")
 printf '%-44s %10s %10s\n' "CPU while the computer plays both sides (%)" "" \
   "$(awk -v d=$((b - a)) -v c="$clk" 'BEGIN {printf "%.1f", 100 * d / c / 10}')"
 printf '%-44s %10s %10s\n' "peak memory after 10 s of play (MiB)" "" \
-  "$(awk -v k="$(hwm_kib "$game_pid")" 'BEGIN {printf "%.1f", k / 1024}')"
+  "$(mib "$(hwm_kib "$game_pid")")"
 stop "$game_pid"

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # What the waiting game costs: CPU ticks over 10 s of rest (after the start sound, after a move,
 # with the music stopped), per thread, and memory with the music never played and after "Musik".
 # The installed program, started from an empty folder under Xvfb, as a user starts it.
@@ -9,23 +9,20 @@ shift
 [ $# -gt 0 ] || set -- disk dummy
 
 work=$(mktemp -d)
-trap 'kill $xpid 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+# The real-window tests' kit: the private X server, the clicks and the places of the buttons.
+. "$(dirname "$0")/../tests/smoke/lib.sh"
+trap smoke_cleanup EXIT
+start_x
 
 ox=281 oy=113  # the client area's place with no window manager
-click() { xdotool mousemove $(($1 + ox)) $(($2 + oy)) click 1; }
-ticks() {  # ticks <pid>: utime + stime of the whole process
-  awk '{sub(/.*\) /, ""); print $12 + $13}' "/proc/$1/stat"
+MUSIK="559 24"
+stat_ticks() {  # stat_ticks <stat file>: utime + stime
+  awk '{sub(/.*\) /, ""); print $12 + $13}' "$1"
 }
+ticks() { stat_ticks "/proc/$1/stat"; }  # ticks <pid>: of the whole process
 thread_ticks() {  # thread_ticks <pid>: "name=ticks" for every thread
   for t in /proc/"$1"/task/*; do
-    printf '%s=%s ' "$(tr ' ' '_' <"$t/comm")" "$(awk '{sub(/.*\) /, ""); print $12 + $13}' "$t/stat")"
+    printf '%s=%s ' "$(tr ' ' '_' <"$t/comm")" "$(stat_ticks "$t/stat")"
   done
 }
 switches() {  # switches <pid>: voluntary + involuntary context switches of all threads
@@ -51,18 +48,18 @@ for driver in "$@"; do
   sleep 3  # the start sound (1.7 s) has ended
   echo "  memory after start, music off:    $(rss $gpid)"
   rest $gpid "at rest after the start sound"
-  click 45 550   # "Neues Spiel"
+  click $NEU       # "Neues Spiel"
   sleep 1
-  click 256 263  # a move in column 4
+  click $COLUMN4   # a move in column 4
   sleep 2        # fallen, and its sound ended
   rest $gpid "at rest after a move"
-  click 559 24   # "Musik" on
+  click $MUSIK     # "Musik" on
   sleep 3
   echo "  memory while the music plays:     $(rss $gpid)"
-  click 559 24   # "Musik" off: the music stops where it is
+  click $MUSIK     # "Musik" off: the music stops where it is
   sleep 1
   rest $gpid "at rest with the music stopped"
-  click 577 550  # "Ende"
+  click $ENDE      # "Ende"
   wait $gpid || echo "  exit status $?"
   if [ -s "$work/game-$driver.log" ]; then sed 's/^/  log: /' "$work/game-$driver.log"; fi
 done

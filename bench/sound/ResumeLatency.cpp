@@ -46,15 +46,12 @@ void AwaitSound(const fs::path& recording, std::uintmax_t from) {
   }
 }
 
-// Set on the audio thread when a mixed buffer holds sound.
-std::atomic<bool> mixedSound{false};
+// Set on the audio thread when a mixed buffer first holds sound; 0 until then.
 std::atomic<Clock::rep> mixedAt{0};
 void PostMix(void*, Uint8* stream, int length) {
-  if (mixedSound) return;
-  if (std::any_of(stream, stream + length, [](Uint8 b) { return b != 0; })) {
+  if (mixedAt != 0) return;
+  if (std::any_of(stream, stream + length, [](Uint8 b) { return b != 0; }))
     mixedAt = Clock::now().time_since_epoch().count();
-    mixedSound = true;
-  }
 }
 
 double Median(std::vector<double> v) {
@@ -91,7 +88,7 @@ int main() {
       effect.Open();  // as every move does; with nothing else sounding the output rests now
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
       const std::uintmax_t from = fs::exists(recording) ? fs::file_size(recording) : 0;
-      mixedSound = false;
+      mixedAt = 0;
       const Clock::time_point start = Clock::now();
       effect.Play();
       AwaitSound(recording, from);

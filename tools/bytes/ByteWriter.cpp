@@ -4,6 +4,21 @@
 #include <stdexcept>
 
 namespace plumpsel::bytes {
+namespace {
+
+// Most significant byte first, as MIDI files store their numbers; only the MIDI chunks below
+// write them.
+void PutBe16(std::string& out, std::uint32_t value) {
+  out.push_back(static_cast<char>((value >> 8) & 0xff));
+  out.push_back(static_cast<char>(value & 0xff));
+}
+
+void PutBe32(std::string& out, std::uint32_t value) {
+  PutBe16(out, value >> 16);
+  PutBe16(out, value & 0xffff);
+}
+
+}  // namespace
 
 void PutLe16(std::string& out, std::uint32_t value) {
   out.push_back(static_cast<char>(value & 0xff));
@@ -13,16 +28,6 @@ void PutLe16(std::string& out, std::uint32_t value) {
 void PutLe32(std::string& out, std::uint32_t value) {
   PutLe16(out, value & 0xffff);
   PutLe16(out, value >> 16);
-}
-
-void PutBe16(std::string& out, std::uint32_t value) {
-  out.push_back(static_cast<char>((value >> 8) & 0xff));
-  out.push_back(static_cast<char>(value & 0xff));
-}
-
-void PutBe32(std::string& out, std::uint32_t value) {
-  PutBe16(out, value >> 16);
-  PutBe16(out, value & 0xffff);
 }
 
 void PutVarLength(std::string& out, std::uint32_t value) {

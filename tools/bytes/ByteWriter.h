@@ -13,10 +13,6 @@ namespace plumpsel::bytes {
 void PutLe16(std::string& out, std::uint32_t value);
 void PutLe32(std::string& out, std::uint32_t value);
 
-/// Most significant byte first, as MIDI files store theirs.
-void PutBe16(std::string& out, std::uint32_t value);
-void PutBe32(std::string& out, std::uint32_t value);
-
 /// MIDI's variable-length quantity: 7 bits per byte, most significant first, the high bit set on
 /// all but the last byte.
 void PutVarLength(std::string& out, std::uint32_t value);
