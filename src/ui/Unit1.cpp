@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QPushButton>
@@ -13,6 +14,8 @@
 #include <iostream>
 #include <vector>
 
+#include "Accessibility.h"
+#include "BoardDescription.h"
 #include "Platform.h"
 #include "RingIcon.h"
 #include "ScopeExit.h"
@@ -111,6 +114,17 @@ void HoldLogRepaints(bool hold) {
   if (Form2 != nullptr) Form2->Memo1->setUpdatesEnabled(!hold);
 }
 
+// The column of a digit key 1 to 7, on the main row or on the number pad (there only while it
+// types digits: with Num Lock off its keys move, and screen readers use them for their own
+// commands); 0 for any other key. Held keys repeat, which no click does: only the first press
+// counts.
+int ColumnOfKey(const QKeyEvent& key) {
+  if (key.isAutoRepeat()) return 0;
+  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return 0;
+  if (key.key() < Qt::Key_1 || key.key() > Qt::Key_7) return 0;
+  return key.key() - Qt::Key_0;
+}
+
 }  // namespace
 
 auto TForm1::StartAction(Action kind) {
@@ -120,7 +134,11 @@ auto TForm1::StartAction(Action kind) {
 }
 
 void TForm1::EndAction(Action kind) {
-  if (--actionDepth_ == 0) HoldLogRepaints(false);
+  if (--actionDepth_ == 0) {
+    HoldLogRepaints(false);
+    // A landed disc or a finished wipe; nothing is said while a disc is still falling.
+    DescribeBoard();
+  }
   emit actionEnded(kind);
   // Also after an action that failed: the user asked for a new game, and the failure is
   // reported on its own. Posted, so it runs before the loop's next idle call can start a
@@ -155,6 +173,9 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   Panel1 = MakePanel(this, kBevel);
   Image1 = new BoardImage(Panel1);
   Image1->SetTitlePicture(DecodeJpeg(titleJpeg));
+  // A picture to the eye, the position in words to a screen reader.
+  SetAccessibleRole(Image1, QAccessible::Graphic);
+  Image1->setAccessibleName(QStringLiteral("Spielfeld"));
 
   Panel2 = MakePanel(this, 2 * kBevel);
   SetBackground(Panel2, ToQColor(kRed));
@@ -180,6 +201,16 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   MP1->setGeometry(kMP1Rect);
   MP2 = new MediaControl("MP2", Panel3);
   MP2->setGeometry(kMP2Rect);
+
+  MP1->PlayButton()->setAccessibleName(QStringLiteral("Klang abspielen"));
+  MP2->PlayButton()->setAccessibleName(QStringLiteral("Musik abspielen"));
+  // The window is a window to screen readers; the panels and the players' frames only hold
+  // controls and are passed over, not read as empty frames.
+  SetAccessibleRole(this, QAccessible::Window);
+  for (QWidget* holder :
+       {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2), static_cast<QWidget*>(Panel3),
+        static_cast<QWidget*>(MP1), static_cast<QWidget*>(MP2)})
+    SetAccessibleRole(holder, QAccessible::Grouping);
 
   // Tab order: the bottom bar, then the side bar, each in its own order.
   setTabOrder(btnEnde, btnAutomatik);
@@ -226,6 +257,7 @@ void TForm1::LayoutControls() {
 
 void TForm1::FormCreate() {
   game_.Init();
+  DescribeBoard();
   MP1->hide();
   if (Application* app = Application::Instance()) app->SetIdleHandler([this] { MyIdleHandler(); });
   qApp->installEventFilter(this);
@@ -255,6 +287,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       // must not bring the next failing attempt.
       QWidget* window = widget->window();
       if (window == this || (Form2 != nullptr && window == Form2)) idleMovesSuspended_ = false;
+    }
+  }
+  // Digits play wherever the focus is in this window, so the filter sees them before a control.
+  if (event->type() == QEvent::KeyPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const int column = ColumnOfKey(*static_cast<QKeyEvent*>(event));
+    if (widget != nullptr && widget->window() == this && column != 0) {
+      RunHandler([this, column] { FormKeyDown(column); });
+      return true;
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -314,21 +355,32 @@ void TForm1::Image1MouseMove(int x, int y) {
   game_.MouseY = y;
 }
 
+bool TForm1::MayStartMove() const {
+  return game_.GameStarted && !game_.Busy && !ActionsHeld() && !SideToMoveIsComputer();
+}
+
+void TForm1::DropUserDisc(int column) {
+  const auto action = StartAction(Action::Move);
+  const auto busy = ScopedValue(game_.Busy, true);
+  game_.DropDisc(column);
+}
+
 void TForm1::Image1Click() {
-  if (!game_.GameStarted || game_.Busy || ActionsHeld()) return;
+  if (!MayStartMove()) return;
   // Outside the bitmap there is nothing to click on.
   const std::optional<Rgb> pixel = Image1->Picture().Pixel(game_.MouseX, game_.MouseY);
   if (!pixel || *pixel == game_.BoardColor) return;
-  if (SideToMoveIsComputer()) return;
   const int cellWidth = Image1->width() / game_.Cols;
   if (cellWidth <= 0) return;
   // The border pixel column of a width that is not a multiple of Cols maps past the last column.
   const int column = game_.MouseX / cellWidth + 1;
   if (column < 1 || column > game_.Cols) return;
+  DropUserDisc(column);
+}
 
-  const auto action = StartAction(Action::Move);
-  const auto busy = ScopedValue(game_.Busy, true);
-  game_.DropDisc(column);
+void TForm1::FormKeyDown(int column) {
+  if (!MayStartMove() || column < 1 || column > game_.Cols) return;
+  DropUserDisc(column);
 }
 
 void TForm1::box1Click() {
@@ -400,6 +452,13 @@ void TForm1::DrawBoard() {
   Image1->show();
 }
 
+void TForm1::DescribeBoard() {
+  const QString text = QString::fromStdString(BoardDescription(game_));
+  if (text == Image1->accessibleDescription()) return;
+  Image1->setAccessibleDescription(text);
+  AnnounceDescription(Image1);
+}
+
 bool TForm1::SideToMoveIsComputer() const {
   return game_.Player == 1 ? box1->isChecked() : box2->isChecked();
 }
@@ -437,6 +496,8 @@ void TForm1::Pause(int milliseconds) {
 
 void TForm1::ShowMessage(const std::string& text) {
   HoldLogRepaints(false);
+  // The end of the game is on the board before the box that tells it takes the focus.
+  DescribeBoard();
   ShowMessageBox(QString::fromUtf8(text), this);
   if (MoveOrWipeRunning()) HoldLogRepaints(true);
 }

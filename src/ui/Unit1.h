@@ -57,6 +57,9 @@ class TForm1 : public QWidget, public GameHost {
   void btnAutomatikClick();
   void Image1MouseMove(int x, int y);
   void Image1Click();
+  /// A digit key 1 to 7 typed anywhere in the main window: a move into that column, where a
+  /// click into it would make one.
+  void FormKeyDown(int column);
   void box1Click();
   void box2Click();
   void cbxMusikClick();
@@ -104,6 +107,13 @@ class TForm1 : public QWidget, public GameHost {
   void BuildLayout(const QString& startSound, const QByteArray& titleJpeg);
   void LayoutControls();
   bool SideToMoveIsComputer() const;
+  /// The one test of board clicks and digit keys: a game runs, nothing else is under way and
+  /// the side to move is played by the user.
+  bool MayStartMove() const;
+  /// The user's move into column, after MayStartMove has let it through.
+  void DropUserDisc(int column);
+  /// Tells assistive technology the board in words when that has changed.
+  void DescribeBoard();
   void UpdateComputerButton();
   void RunPendingNewGame();
 

@@ -40,6 +40,7 @@ TForm2::TForm2() {
 
   Panel2 = MakePanel(this, kBevel);
   Memo1 = new QPlainTextEdit(Panel2);
+  Memo1->setAccessibleName(QStringLiteral("Bewertungen"));
   QFont mono(QStringLiteral("DejaVu Sans Mono"));
   mono.setPixelSize(kLogFontPixels);
   Memo1->setFont(mono);

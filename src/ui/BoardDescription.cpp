@@ -1,0 +1,51 @@
+#include "BoardDescription.h"
+
+namespace plumpsel::ui {
+
+namespace {
+
+const std::string kNextGame = "„Neues Spiel“ beginnt das nächste.";
+
+std::string SideName(Cell side) {
+  return side == 1 ? "Rot" : "Gelb";
+}
+
+// Who moves next, or, once the game is over, how it ended. The core ends a game on a full board
+// as a draw even when its last disc also completes a line, and so does this.
+std::string State(const Game& game) {
+  if (game.BoardFull()) return "Unentschieden, das Brett ist voll. " + kNextGame;
+  // A winning move leaves the turn with the side that made it. The message box names the side
+  // by its number, the board by its colour: both are said.
+  if (game.HasFour()) {
+    return "Spieler " + std::string(game.Player == 1 ? "1" : "2") + " (" + SideName(game.Player) +
+           ") hat gewonnen. " + kNextGame;
+  }
+  return SideName(game.Player) + " ist am Zug.";
+}
+
+std::string Column(const Game& game, int col) {
+  std::string text = "Spalte " + std::to_string(col) + ":";
+  bool empty = true;
+  for (int row = game.Rows; row >= 1; --row) {
+    const Cell cell = game.GetCell(col, row);
+    if (cell == 0) continue;
+    text += empty ? " " : ", ";
+    text += SideName(cell);
+    empty = false;
+  }
+  return text + (empty ? " leer." : ".");
+}
+
+}  // namespace
+
+std::string BoardDescription(const Game& game) {
+  if (!game.GameStarted) {
+    return "Das Titelbild wird gezeigt. „Neues Spiel“ beginnt ein Spiel; danach wirft die Taste "
+           "1 bis 7 einen Stein in diese Spalte.";
+  }
+  std::string text = State(game);
+  for (int col = 1; col <= game.Cols; ++col) text += " " + Column(game, col);
+  return text;
+}
+
+}  // namespace plumpsel::ui
