@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "FocusStyle.h"
 #include "ScopeExit.h"
 
 namespace plumpsel::ui {
@@ -122,7 +123,7 @@ Application::Application(int& argc, char** argv, const QString& title)
   // The name under which desktops link the window to its launcher (the app id on Wayland).
   setDesktopFileName(QStringLiteral("de.plumpsel.Plumpsel"));
   // One look on every desktop, and the one the layout was drawn for.
-  setStyle(QStringLiteral("Fusion"));
+  setStyle(new FocusStyle);
   // On the plain dispatcher aboutToBlock comes after posted events have been sent, just before
   // the thread sleeps: the idle moment.
   connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Application::OnAboutToBlock,
