@@ -116,11 +116,12 @@ void HoldLogRepaints(bool hold) {
 
 // The column of a digit key 1 to 7, on the main row or on the number pad (there only while it
 // types digits: with Num Lock off its keys move, and screen readers use them for their own
-// commands); 0 for any other key. Held keys repeat, which no click does: only the first press
-// counts.
+// commands); 0 for any other key. Shift may be held, as some layouts need it for digits; with
+// Ctrl, Alt or Meta a digit is some other command. Held keys repeat, which no click does: only
+// the first press counts.
 int ColumnOfKey(const QKeyEvent& key) {
   if (key.isAutoRepeat()) return 0;
-  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return 0;
+  if ((key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier) return 0;
   if (key.key() < Qt::Key_1 || key.key() > Qt::Key_7) return 0;
   return key.key() - Qt::Key_0;
 }

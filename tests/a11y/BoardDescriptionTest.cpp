@@ -1,0 +1,91 @@
+// The board in words: whose turn or how the game ended, then each column from the bottom up.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BoardDescription.h"
+#include "NullHost.h"
+
+namespace plumpsel::ui {
+namespace {
+
+// A board as seen from the front, top row first: R red, Y yellow, . empty.
+using Picture = std::vector<std::string>;
+
+struct Case {
+  const char* name;
+  bool started;
+  Cell player;
+  Picture board;
+  std::string expected;
+};
+
+const Picture kEmpty = {".......", ".......", ".......", ".......",
+                        ".......", ".......", "......."};
+
+const std::string kAllEmpty =
+    " Spalte 1: leer. Spalte 2: leer. Spalte 3: leer. Spalte 4: leer. Spalte 5: leer. "
+    "Spalte 6: leer. Spalte 7: leer.";
+
+const std::vector<Case> kCases = {
+    {"BeforeTheFirstGame", false, 1, kEmpty,
+     "Das Titelbild wird gezeigt. „Neues Spiel“ beginnt ein Spiel; danach wirft die Taste 1 "
+     "bis 7 einen Stein in diese Spalte."},
+    {"EmptyBoardRedToMove", true, 1, kEmpty, "Rot ist am Zug." + kAllEmpty},
+    {"EmptyBoardYellowToMove", true, -1, kEmpty, "Gelb ist am Zug." + kAllEmpty},
+    {"ColumnsReadFromTheBottomUp",
+     true,
+     1,
+     {".......", ".......", ".......", ".......", "Y......", "R.....Y", "YR....R"},
+     "Rot ist am Zug. Spalte 1: Gelb, Rot, Gelb. Spalte 2: Rot. Spalte 3: leer. Spalte 4: leer. "
+     "Spalte 5: leer. Spalte 6: leer. Spalte 7: Rot, Gelb."},
+    {"RedWonAcross",
+     true,
+     1,
+     {".......", ".......", ".......", ".......", ".......", "YYY....", "RRRR..."},
+     "Spieler 1 (Rot) hat gewonnen. „Neues Spiel“ beginnt das nächste. Spalte 1: Rot, Gelb. "
+     "Spalte 2: Rot, Gelb. Spalte 3: Rot, Gelb. Spalte 4: Rot. Spalte 5: leer. Spalte 6: leer. "
+     "Spalte 7: leer."},
+    {"YellowWonUpwards",
+     true,
+     -1,
+     {".......", ".......", ".......", "Y......", "Y......", "YR.....", "YRR...."},
+     "Spieler 2 (Gelb) hat gewonnen. „Neues Spiel“ beginnt das nächste. Spalte 1: Gelb, Gelb, "
+     "Gelb, Gelb. Spalte 2: Rot, Rot. Spalte 3: Rot. Spalte 4: leer. Spalte 5: leer. "
+     "Spalte 6: leer. Spalte 7: leer."},
+    // No four anywhere: columns alternate in pairs of rows, shifted every other column pair.
+    {"DrawOnAFullBoard",
+     true,
+     1,
+     {"RRYYRRY", "YYRRYYR", "RRYYRRY", "YYRRYYR", "RRYYRRY", "YYRRYYR", "RRYYRRY"},
+     "Unentschieden, das Brett ist voll. „Neues Spiel“ beginnt das nächste. "
+     "Spalte 1: Rot, Gelb, Rot, Gelb, Rot, Gelb, Rot. Spalte 2: Rot, Gelb, Rot, Gelb, Rot, "
+     "Gelb, Rot. Spalte 3: Gelb, Rot, Gelb, Rot, Gelb, Rot, Gelb. Spalte 4: Gelb, Rot, Gelb, "
+     "Rot, Gelb, Rot, Gelb. Spalte 5: Rot, Gelb, Rot, Gelb, Rot, Gelb, Rot. Spalte 6: Rot, "
+     "Gelb, Rot, Gelb, Rot, Gelb, Rot. Spalte 7: Gelb, Rot, Gelb, Rot, Gelb, Rot, Gelb."},
+};
+
+class BoardDescriptionTest : public testing::TestWithParam<Case> {};
+
+TEST_P(BoardDescriptionTest, SaysTheBoard) {
+  const Case& c = GetParam();
+  NullHost host;
+  Game game(host, SeededRandom(1));
+  game.Init();
+  game.GameStarted = c.started;
+  game.Player = c.player;
+  for (int row = 1; row <= game.Rows; ++row) {
+    for (int col = 1; col <= game.Cols; ++col) {
+      const char disc = c.board[row - 1][col - 1];
+      game.Board[col][row] = disc == 'R' ? 1 : disc == 'Y' ? -1 : 0;
+    }
+  }
+  EXPECT_EQ(BoardDescription(game), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, BoardDescriptionTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace plumpsel::ui

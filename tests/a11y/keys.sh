@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Digit keys typed at the real program in an X window, a table of cases played one after the
+# other on one game: each case types its keys, then the board and the bottom bar must show what
+# a click into that column would have done, and nothing more. Whether a key was wrongly kept for
+# later shows in the case after it, whose own move would then come out of turn.
+# Usage: keys.sh <game> <sound folder> <folder for the screenshots>
+set -euo pipefail
+game=$(realpath "$1") sounds=$2 shots=$3
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+work=$(mktemp -d)
+. "$(dirname "$0")/../smoke/lib.sh"
+trap 'cp "$work/shot.png" "$shots/failed.png" 2>/dev/null; smoke_cleanup' EXIT
+
+# The centre of cell (col, row) of the 512 x 528 board image at (1, 1) in the client area.
+cell_x() { echo $((1 + ($1 - 1) * 73 + 36)); }
+cell_y() { echo $((1 + ($1 - 1) * 75 + 37)); }
+
+# board: the 49 cells of a fresh screenshot, top row first, rows joined by "/": R red, Y yellow,
+# . a hole, ? anything else (the title picture, a disc drawn half).
+board() {
+  import -window root "$work/shot.png"
+  local format= row col
+  for row in 1 2 3 4 5 6 7; do
+    for col in 1 2 3 4 5 6 7; do
+      format+="%[hex:p{$(($(cell_x $col) + ox)),$(($(cell_y $row) + oy))}] "
+    done
+  done
+  convert "$work/shot.png" -format "$format" info: | awk '{
+    for (i = 1; i <= NF; ++i) {
+      c = toupper(substr($i, 1, 6))
+      s = s (c == "FF0000" ? "R" : c == "FFFF00" ? "Y" : c == "000000" ? "." : "?")
+      if (i % 7 == 0 && i < NF) s = s "/"
+    }
+    print s
+  }'
+}
+bar() { pixel $BAR; }
+discs() { board | tr -cd "$1" | wc -c; }
+
+# await <what> <command...>: until the command succeeds, 30 s at most; `what` names the case.
+await() {
+  local what=$1
+  shift
+  for _ in $(seq 120); do "$@" && return 0; sleep 0.25; done
+  fail "$what: $(board) bar $(bar)"
+}
+shows() { [ "$(board)" = "$1" ] && [ "$(bar)" = "$2" ]; }
+counted() { [ "$(discs R)" -eq "$1" ] && [ "$(discs Y)" -eq "$2" ] && [ "$(bar)" = "$3" ]; }
+
+keys() { xdotool windowfocus --sync "$win" key "$@"; }
+
+# case_ <name> <keys> <board> <bar>: the keys typed, then the board and the bar awaited.
+case_() {
+  keys $2
+  await "$1" shows "$3" "$4"
+  echo "ok: $1"
+}
+
+mkdir "$work/folder"
+cp "$sounds"/* "$work/folder"/
+start_x
+start_game "$game" "$work/folder"
+await_pixel $BAR $RED
+# The number pad types digits only with Num Lock on.
+keys Num_Lock
+
+E=.......
+keys 4 KP_4
+new_game
+await "keys before the first game do nothing" shows "$E/$E/$E/$E/$E/$E/$E" $RED
+echo "ok: keys before the first game do nothing"
+case_ "4 on the main row" 4 "$E/$E/$E/$E/$E/$E/...R..." $YELLOW
+case_ "5 on the number pad" KP_5 "$E/$E/$E/$E/$E/$E/...RY.." $RED
+case_ "8, 9 and 0 do nothing, 3 plays" "8 9 0 KP_8 KP_0 3" "$E/$E/$E/$E/$E/$E/..RRY.." $YELLOW
+case_ "2 typed during the fall of 1 is dropped" "1 2" "$E/$E/$E/$E/$E/$E/Y.RRY.." $RED
+case_ "2 after the fall" 2 "$E/$E/$E/$E/$E/$E/YRRRY.." $YELLOW
+cp "$work/shot.png" "$shots/after-keys.png"
+
+# Column 7 filled disc by disc; then a key into it does nothing and the same side stays to move.
+col7=(...... ...... ...... ...... ...... ...... ......)
+for n in 1 2 3 4 5 6 7; do
+  rows=()
+  for r in 1 2 3 4 5 6 7; do
+    disc=.
+    if [ $((8 - r)) -le $n ]; then disc=$([ $(((8 - r) % 2)) -eq 1 ] && echo Y || echo R); fi
+    rows+=("${col7[r - 1]}$disc")
+  done
+  rows[6]="YRRRY.${rows[6]: -1}"
+  next=$([ $((n % 2)) -eq 1 ] && echo $RED || echo $YELLOW)
+  case_ "7 into column 7, disc $n" 7 "$(IFS=/; echo "${rows[*]}")" $next
+done
+full="$(IFS=/; echo "${rows[*]}")"
+case_ "7 into the full column does nothing" 7 "$full" $RED
+case_ "6 plays after it" 6 "${full%YRRRY.Y}YRRRYRY" $YELLOW
+cp "$work/shot.png" "$shots/full-column.png"
+
+# With "Spieler 1" ticked, a key move of yellow brings red's reply without more input: every key
+# leads to an idle call, as every click does.
+click $SPIELER1
+keys 1
+await "the computer replies to a key move" counted 8 7 $YELLOW
+echo "ok: the computer replies to a key move"
+click $SPIELER1
+
+# "Spieler 2" ticked while yellow is to move, a key typed right after: the computer moves for
+# yellow, the key plays nothing, now or later. Red's own key then plays once.
+xdotool mousemove $(($(echo $SPIELER2 | cut -d' ' -f1) + ox)) $(($(echo $SPIELER2 | cut -d' ' -f2) + oy)) click 1 key 5
+await "a key for the computer's side does nothing" counted 8 8 $RED
+click $SPIELER2
+keys 3
+await "red's key after the computer's move" counted 9 8 $YELLOW
+echo "ok: a key for the computer's side does nothing"
+cp "$work/shot.png" "$shots/computer.png"
+
+end_game
+echo "key test passed"
