@@ -1,5 +1,5 @@
-// What the windows tell assistive technology beyond the controls' own names: the part a widget
-// plays where the toolkit's guess is wrong, and changes of a description.
+// The part a widget plays for assistive technology where the toolkit's guess from its class is
+// wrong: a window that is a plain widget, panels that only hold controls, a picture.
 #pragma once
 
 #include <QAccessible>
@@ -8,12 +8,12 @@ class QWidget;
 
 namespace plumpsel::ui {
 
+/// From now on, plain widgets that are windows are windows to screen readers, and plain frames
+/// are panels that only hold controls: neither is read as an empty frame of its own.
+void InstallAccessibleRoles();
+
 /// The part the widget plays for screen readers, in place of the one the toolkit gives its
 /// class. Set before the widget is first shown.
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
-
-/// Tells assistive technology that the widget's description has changed, so that a screen
-/// reader can read it again.
-void AnnounceDescription(QWidget* widget);
 
 }  // namespace plumpsel::ui

@@ -205,13 +205,10 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
 
   MP1->PlayButton()->setAccessibleName(QStringLiteral("Klang abspielen"));
   MP2->PlayButton()->setAccessibleName(QStringLiteral("Musik abspielen"));
-  // The window is a window to screen readers; the panels and the players' frames only hold
-  // controls and are passed over, not read as empty frames.
-  SetAccessibleRole(this, QAccessible::Window);
-  for (QWidget* holder :
-       {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2), static_cast<QWidget*>(Panel3),
-        static_cast<QWidget*>(MP1), static_cast<QWidget*>(MP2)})
-    SetAccessibleRole(holder, QAccessible::Grouping);
+  // The players' frames only hold their buttons.
+  InstallAccessibleRoles();
+  SetAccessibleRole(MP1, QAccessible::Grouping);
+  SetAccessibleRole(MP2, QAccessible::Grouping);
 
   // Tab order: the bottom bar, then the side bar, each in its own order.
   setTabOrder(btnEnde, btnAutomatik);
@@ -456,8 +453,8 @@ void TForm1::DrawBoard() {
 void TForm1::DescribeBoard() {
   const QString text = QString::fromStdString(BoardDescription(game_));
   if (text == Image1->accessibleDescription()) return;
+  // Tells assistive technology of the change, so that a screen reader can read it again.
   Image1->setAccessibleDescription(text);
-  AnnounceDescription(Image1);
 }
 
 bool TForm1::SideToMoveIsComputer() const {

@@ -1,6 +1,7 @@
 // The board in words: whose turn or how the game ended, then each column from the bottom up.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct Case {
   Picture board;
   std::string expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const Picture kEmpty = {".......", ".......", ".......", ".......",
                         ".......", ".......", "......."};

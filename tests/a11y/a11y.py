@@ -1,0 +1,270 @@
+#!/usr/bin/python3
+"""The running game read as a screen reader reads it, over the accessibility bus: the names of
+all controls, the board's description before the first game, after moves, after a wipe and at
+the end of a game, and that each change is announced once, after the disc has landed.
+
+Usage: a11y.py <game> <folder to start it in> <folder for the trees>
+It starts the game itself once it listens on the bus: the program asks the bus which events are
+listened to as it starts, so none of its announcements can be missed. Input is typed and
+clicked with xdotool, as a user would."""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+program, folder, out = sys.argv[1], sys.argv[2], sys.argv[3]
+failures = []
+
+
+def check(ok, what):
+    print(("ok: " if ok else "FAIL: ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def pump(seconds=0.0):
+    """Lets the bus deliver what is waiting, for at least `seconds`."""
+    ctx = GLib.MainContext.default()
+    until = time.monotonic() + seconds
+    while True:
+        while ctx.pending():
+            ctx.iteration(False)
+        if time.monotonic() >= until:
+            return
+        time.sleep(0.005)
+
+
+def await_(what, cond, seconds=30.0):
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        pump()
+        value = cond()
+        if value:
+            return value
+        time.sleep(0.02)
+    check(False, what)
+    return None
+
+
+def children(acc):
+    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
+
+
+def walk(acc):
+    yield acc
+    for child in children(acc):
+        yield from walk(child)
+
+
+def text_of(acc):
+    """What a screen reader reads of an element: its name, else its text."""
+    if acc.name:
+        return acc.name
+    try:
+        return acc.queryText().getText(0, -1)
+    except NotImplementedError:
+        return ""
+
+
+def tree(acc, depth=0):
+    line = "  " * depth + f"[{acc.getRoleName()}] {acc.name!r}"
+    if acc.description:
+        line += f" description={acc.description!r}"
+    if not acc.name and text_of(acc):
+        line += f" text={text_of(acc)!r}"
+    return "\n".join([line] + [tree(c, depth + 1) for c in children(acc)])
+
+
+def fresh(acc):
+    acc.clear_cache()
+    return acc
+
+
+def app():
+    for a in pyatspi.Registry.getDesktop(0):
+        if a is not None and a.name == "Plumpsel":
+            return a
+    return None
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def keys(*names):
+    xdo("windowfocus", "--sync", win, "key", *names)
+
+
+def click(x, y):
+    xdo("mousemove", str(x + ox), str(y + oy), "click", "1")
+
+
+def save(name, acc):
+    with open(f"{out}/{name}.txt", "w", encoding="utf-8") as f:
+        f.write(tree(acc) + "\n")
+    print(f"--- accessible tree, {name}:\n" + tree(acc), flush=True)
+
+
+def columns(*cols):
+    return " ".join(f"Spalte {i + 1}: {c}." for i, c in enumerate(cols))
+
+
+# Every description the board announces, with the time it arrived.
+announced = []
+
+
+def on_description(event):
+    if event.source is not None and event.source.name == "Spielfeld":
+        announced.append((time.monotonic(), event.source.description))
+
+
+pyatspi.Registry.registerEventListener(on_description,
+                                       "object:property-change:accessible-description")
+pump(0.1)
+log = open(f"{out}/game.log", "w")
+running = subprocess.Popen([program], cwd=folder, stdout=log, stderr=subprocess.STDOUT,
+                           env=dict(os.environ, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb",
+                                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+win = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                      "^Plumpsel$"], capture_output=True, text=True).stdout.split()[0]
+geometry = dict(line.split("=") for line in subprocess.run(
+    ["xdotool", "getwindowgeometry", "--shell", win], capture_output=True,
+    text=True).stdout.split())
+ox, oy = int(geometry["X"]), int(geometry["Y"])
+
+game = await_("the game on the accessibility bus", app)
+if game is None:
+    running.kill()
+    sys.exit(1)
+frame = await_("its main window", lambda: next(
+    (c for c in children(game) if c.getRole() == pyatspi.ROLE_FRAME and c.name == "Plumpsel"),
+    None))
+board = next(a for a in walk(frame) if a.name == "Spielfeld")
+save("before-the-first-game", game)
+
+# Every control by name; the panels only hold them and are no empty frames.
+CONTROLS = [("push buttons", pyatspi.ROLE_PUSH_BUTTON,
+             {"Ende", "Computer", "Neues Spiel", "Bewertungen", "Klang abspielen",
+              "Musik abspielen"}),
+            ("check boxes", pyatspi.ROLE_CHECK_BOX, {"Musik", "Spieler 1", "Spieler 2"})]
+for kind, role, names in CONTROLS:
+    found = {a.name for a in walk(frame) if a.getRole() == role}
+    check(found == names, f"{kind} named {sorted(found)}")
+inner = list(walk(frame))[1:]
+check(not [a for a in inner if a.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_FILLER)],
+      "no frame or filler inside the window")
+check(all(a.name for a in inner if a.getRole() != pyatspi.ROLE_PANEL),
+      "every element but the holding panels has a name")
+check(board.getRole() == pyatspi.ROLE_IMAGE, "the board is an image named Spielfeld")
+check(board.description == "Das Titelbild wird gezeigt. „Neues Spiel“ beginnt ein Spiel; "
+      "danach wirft die Taste 1 bis 7 einen Stein in diese Spalte.",
+      "before the first game the board tells how to start")
+
+
+def says(text):
+    return lambda: fresh(board).description == text and announced and announced[-1][1] == text
+
+
+# From the keyboard only: the focus starts on "Ende", Tab skips the disabled "Computer".
+keys("Tab", "space")
+empty = "Rot ist am Zug. " + columns(*["leer"] * 7)
+await_("the first game announced", says(empty))
+check(len(announced) == 1, f"the first game announced once ({len(announced)})")
+
+latencies = []
+# Key, the fall's pauses of 35 ms (one fewer than the rows it falls through), the board after it.
+MOVES = [("4", 6, "Gelb ist am Zug. " + columns("leer", "leer", "leer", "Rot", "leer", "leer", "leer")),
+         ("4", 5, "Rot ist am Zug. " + columns("leer", "leer", "leer", "Rot, Gelb", "leer", "leer",
+                                            "leer"))]
+for key, pauses, text in MOVES:
+    before = len(announced)
+    sent = time.monotonic()
+    keys(key)
+    await_(f"key {key} announced: {text}", says(text))
+    pump(0.3)
+    check(len(announced) == before + 1,
+          f"one announcement for the move, none during the fall ({len(announced) - before})")
+    latencies.append((announced[before][0] - sent, pauses * 0.035))
+save("after-two-moves", game)
+
+# "Neues Spiel" still has the focus: the wipe is announced once, at its end.
+before = len(announced)
+sent = time.monotonic()
+keys("space")
+await_("the wipe announced", says(empty))
+pump(0.3)
+check(len(announced) == before + 1, f"one announcement for the wipe ({len(announced) - before})")
+wipe = announced[before][0] - sent
+check(wipe >= 49 * 0.005, f"announced after the wipe's 49 steps ({wipe * 1000:.0f} ms)")
+
+# The ratings window: its buttons and its text area by name. A digit typed into the text area is
+# text there, and no move: the key typed in the main window after it plays as the next move.
+click(205, 550)
+ratings = await_("the ratings window", lambda: next(
+    (c for c in children(fresh(game)) if c.name == "Bewertungen"), None))
+if ratings is not None:
+    names = {a.name for a in walk(ratings) if a.getRole() in
+             (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT)}
+    check(names == {"Löschen", "Schließen", "Bewertungen"},
+          f"the ratings window's controls named {sorted(names)}")
+    check(not [a for a in list(walk(ratings))[1:] if a.getRole() == pyatspi.ROLE_FRAME],
+          "no frame inside the ratings window")
+    save("ratings-window", ratings)
+    memo = next(a for a in walk(ratings) if a.getRole() == pyatspi.ROLE_TEXT)
+    window2 = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Bewertungen$"],
+                             capture_output=True, text=True).stdout.split()[0]
+    before = len(announced)
+    xdo("windowfocus", "--sync", window2, "key", "Tab", "Tab", "4")
+    await_("4 typed into the ratings log", lambda: "4" in fresh(memo).queryText().getText(0, -1))
+    xdo("windowraise", win)
+    keys("3")
+    await_("3 in the main window plays the next move", says(
+        "Gelb ist am Zug. " + columns("leer", "leer", "Rot", "leer", "leer", "leer", "leer")))
+    check(len(announced) == before + 1, "the 4 in the ratings window played nothing")
+
+# Red wins in column 1; the box that says so is a message box like any other.
+for key in "21212151":
+    before = len(announced)
+    keys(key)
+    await_(f"key {key} announced", lambda: len(announced) > before)
+won = ("Spieler 1 (Rot) hat gewonnen. „Neues Spiel“ beginnt das nächste. " +
+       columns("Rot, Rot, Rot, Rot", "Gelb, Gelb, Gelb", "Rot", "leer", "Gelb", "leer", "leer"))
+await_("the win announced", says(won))
+
+
+def message_box():
+    for c in children(fresh(game)):
+        if c.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and c is not None:
+            return c
+    return None
+
+
+box = await_("the end-of-game box on the bus", message_box)
+if box is not None:
+    check(any(text_of(a) == "Spieler 1 hat gewonnen" for a in walk(box)), "the box says who won")
+    check(any(a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name for a in walk(box)),
+          "the box's button has a name")
+save("end-of-game", game)
+boxes = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Plumpsel$"],
+                       capture_output=True, text=True).stdout.split()
+for b in boxes:
+    if b != win:
+        xdo("windowfocus", "--sync", b, "key", "Return")
+await_("the box closed", lambda: message_box() is None)
+
+print("description announced after the key, ms: " + ", ".join(
+    f"{t * 1000:.0f} (fall pauses {p * 1000:.0f})" for t, p in latencies) +
+      f"; after the key of the wipe: {wipe * 1000:.0f}")
+# "Ende" ends the program.
+xdo("windowraise", win)
+click(577, 550)
+try:
+    check(running.wait(timeout=30) == 0, "\"Ende\" ends the program with status 0")
+except subprocess.TimeoutExpired:
+    running.kill()
+    check(False, "\"Ende\" ends the program")
+sys.exit(1 if failures else 0)
