@@ -36,6 +36,9 @@ FocusStyle::FocusStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
 
 void FocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                QPainter* painter, const QWidget* widget) const {
+  // Like Fusion, no frame before the keyboard has moved the focus in that window: a click
+  // needs none to show where it went.
+  if (element == PE_FrameFocusRect && !(option->state & State_KeyboardFocusChange)) return;
   if (element != PE_FrameFocusRect) {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     return;

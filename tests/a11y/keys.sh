@@ -113,5 +113,61 @@ await "red's key after the computer's move" counted 9 8 $YELLOW
 echo "ok: a key for the computer's side does nothing"
 cp "$work/shot.png" "$shots/computer.png"
 
+# The focus frame, Tab by Tab, on each control's own colour, seen against the window before the
+# first Tab: "Spieler 2" has the focus from its click, which shows no frame. The hidden players'
+# buttons are passed over. Per row: control; its rectangle in the client area (x y width
+# height); the frame's colour; a point of the control's own background, inside the rectangle.
+FOCUS=(
+  "Musik|529 16 95 17|FFFFFF|90 8"
+  "Ende|540 538 75 25|000000|37 3"
+  "Computer|88 538 75 25|000000|37 3"
+  "Neues Spiel|8 538 75 25|000000|37 3"
+  "Bewertungen|168 538 75 25|000000|37 3"
+  "Spieler 1|529 40 95 17|000000|90 8"
+  "Spieler 2|529 64 95 17|000000|90 8"
+)
+# count <shot> <rect> <hex>: the pixels of that colour inside the rectangle.
+count() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  convert "$1" -crop "${w}x${h}+$((x + ox))+$((y + oy))" +repage -format %c histogram:info:- |
+    awk -v c="#$3" '$3 == c {n = $1 + 0} END {print n + 0}'
+}
+hex() { convert "$1" -format "%[hex:p{$(($2 + ox)),$(($3 + oy))}]" info: | cut -c1-6; }
+# contrast <hex> <hex>: the contrast ratio of two colours as WCAG defines it.
+contrast() {
+  awk -v a="$1" -v b="$2" 'function ch(h, i,  v) {
+      v = sprintf("%d", "0x" substr(h, i, 2)) / 255
+      return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ^ 2.4
+    }
+    function lum(h) { return 0.2126 * ch(h, 1) + 0.7152 * ch(h, 3) + 0.0722 * ch(h, 5) }
+    BEGIN {
+      la = lum(a); lb = lum(b)
+      printf "%.2f\n", (la > lb ? la + 0.05 : lb + 0.05) / (la > lb ? lb + 0.05 : la + 0.05)
+    }'
+}
+# At least this many pixels more of the frame's colour: a frame around the control or its label.
+FRAME_PIXELS=100
+framed() {
+  import -window root "$work/shot.png"
+  [ $(($(count "$work/shot.png" "$1" "$2") - $3)) -ge $FRAME_PIXELS ]
+}
+import -window root "$work/unfocused.png"
+cp "$work/unfocused.png" "$shots/focus-none.png"
+for row in "${FOCUS[@]}"; do
+  IFS='|' read -r name rect frame at <<<"$row"
+  before=$(count "$work/unfocused.png" "$rect" "$frame")
+  keys Tab
+  await "a focus frame to be seen on $name (#$frame, $before pixels before)" \
+    framed "$rect" "$frame" "$before"
+  read -r x y _ <<<"$rect"
+  read -r dx dy <<<"$at"
+  back=$(hex "$work/unfocused.png" $((x + dx)) $((y + dy)))
+  ratio=$(contrast "$frame" "$back")
+  echo "ok: focus on $name: #$frame on #$back, contrast $ratio:1"
+  awk -v r="$ratio" 'BEGIN {exit !(r >= 3)}' || fail "focus frame on $name: contrast $ratio:1"
+  cp "$work/shot.png" "$shots/focus-${name// /-}.png"
+done
+
 end_game
 echo "key test passed"
