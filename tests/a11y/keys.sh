@@ -126,7 +126,8 @@ FOCUS=(
   "Spieler 1|529 40 95 17|000000|90 8"
   "Spieler 2|529 64 95 17|000000|90 8"
 )
-# count <shot> <rect> <hex>: the pixels of that colour inside the rectangle.
+# count <shot> <rect> <hex>: the pixels of that colour inside the rectangle. The colour is
+# compared with its "#": bare, awk takes "000000" and "0E0000" for the same number.
 count() {
   local x y w h
   read -r x y w h <<<"$2"
@@ -134,13 +135,13 @@ count() {
     awk -v c="#$3" '$3 == c {n = $1 + 0} END {print n + 0}'
 }
 hex() { convert "$1" -format "%[hex:p{$(($2 + ox)),$(($3 + oy))}]" info: | cut -c1-6; }
-# contrast <hex> <hex>: the contrast ratio of two colours as WCAG defines it.
+# contrast <hex> <hex>: the contrast ratio of two colours as WCAG defines it. The channels are
+# read by bash: not every awk reads hexadecimal.
 contrast() {
-  awk -v a="$1" -v b="$2" 'function ch(h, i,  v) {
-      v = sprintf("%d", "0x" substr(h, i, 2)) / 255
-      return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ^ 2.4
-    }
-    function lum(h) { return 0.2126 * ch(h, 1) + 0.7152 * ch(h, 3) + 0.0722 * ch(h, 5) }
+  awk -v a="$((16#${1:0:2})) $((16#${1:2:2})) $((16#${1:4:2}))" \
+    -v b="$((16#${2:0:2})) $((16#${2:2:2})) $((16#${2:4:2}))" '
+    function ch(v) { v /= 255; return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ^ 2.4 }
+    function lum(rgb,  c) { split(rgb, c, " "); return 0.2126 * ch(c[1]) + 0.7152 * ch(c[2]) + 0.0722 * ch(c[3]) }
     BEGIN {
       la = lum(a); lb = lum(b)
       printf "%.2f\n", (la > lb ? la + 0.05 : lb + 0.05) / (la > lb ? lb + 0.05 : la + 0.05)
