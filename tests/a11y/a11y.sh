@@ -18,5 +18,6 @@ trap 'import -window root "$out/last.png" 2>/dev/null; smoke_cleanup' EXIT
 mkdir "$work/folder"
 cp "$sounds"/* "$work/folder"/
 start_x
-"$python" "$(dirname "$0")/a11y.py" "$game" "$work/folder" "$out" || fail "read by a screen reader"
+"$python" "$(dirname "$0")/a11y.py" "$game" "$work/folder" "$out" ||
+  fail "read by a screen reader; the game wrote: $(cat "$out/game.log" 2>/dev/null)"
 echo "accessibility test passed"
