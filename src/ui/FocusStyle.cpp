@@ -1,10 +1,12 @@
 #include "FocusStyle.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QPainter>
 #include <QStyleOption>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace plumpsel::ui {
@@ -30,12 +32,35 @@ QColor BackgroundOf(const QStyleOption& option, const QWidget* widget) {
   return option.palette.color(QPalette::Window);
 }
 
+// A text area with the keyboard focus: Fusion shows only the blinking caret.
+bool IsFocusedTextArea(const QWidget* widget) {
+  return qobject_cast<const QAbstractScrollArea*>(widget) != nullptr && widget->hasFocus() &&
+         widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 }  // namespace
 
 FocusStyle::FocusStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
 
+int FocusStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                            const QWidget* widget) const {
+  const int base = QProxyStyle::pixelMetric(metric, option, widget);
+  // Room for the whole focus frame around a text area's contents, which would cover half of it.
+  if (metric == PM_DefaultFrameWidth && qobject_cast<const QAbstractScrollArea*>(widget) != nullptr)
+    return std::max(base, kFocusWidth);
+  return base;
+}
+
 void FocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                QPainter* painter, const QWidget* widget) const {
+  if (element == PE_Frame && IsFocusedTextArea(widget)) {
+    QStyleOptionFocusRect frame;
+    frame.QStyleOption::operator=(*option);
+    frame.palette.setColor(QPalette::Window, option->palette.color(QPalette::Base));
+    frame.state |= State_KeyboardFocusChange;
+    drawPrimitive(PE_FrameFocusRect, &frame, painter, nullptr);
+    return;
+  }
   // Like Fusion, no frame before the keyboard has moved the focus in that window: a click
   // needs none to show where it went.
   if (element == PE_FrameFocusRect && !(option->state & State_KeyboardFocusChange)) return;

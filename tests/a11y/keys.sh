@@ -170,5 +170,23 @@ for row in "${FOCUS[@]}"; do
   cp "$work/shot.png" "$shots/focus-${name// /-}.png"
 done
 
+# The ratings window: its text area shows the focus too, where the style shows only the caret.
+click 205 550
+ratings=$(timeout 20 xdotool search --sync --onlyvisible --name '^Bewertungen$' | head -n 1) ||
+  fail "no ratings window"
+main=($ox $oy)
+eval "$(xdotool getwindowgeometry --shell "$ratings")"
+ox=$X oy=$Y
+memo="1 1 473 531"
+import -window root "$work/unfocused.png"
+before=$(count "$work/unfocused.png" "$memo" 000000)
+xdotool windowfocus --sync "$ratings" key Tab Tab
+await "a focus frame to be seen on the ratings log" framed "$memo" 000000 "$before"
+back=$(hex "$work/unfocused.png" 200 300)
+echo "ok: focus on the ratings log: #000000 on #$back, contrast $(contrast 000000 "$back"):1"
+cp "$work/shot.png" "$shots/focus-ratings-log.png"
+ox=${main[0]} oy=${main[1]}
+xdotool windowraise "$win"
+
 end_game
 echo "key test passed"
