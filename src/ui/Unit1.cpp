@@ -18,6 +18,7 @@
 #include "ScopeExit.h"
 #include "Unit1_p.h"
 #include "Unit2.h"
+#include "WindowPlace.h"
 
 namespace plumpsel::ui {
 
@@ -39,7 +40,7 @@ QColor ToQColor(Rgb c) {
 
 // The main window's layout as built, in pixels at 96 dots per inch; LayoutControls keeps it as
 // the window is resized.
-constexpr QPoint kForm1Place(281, 113);  // outer top-left corner on the screen; not centred
+constexpr QPoint kForm1Place(281, 113);  // outer top-left corner where it fits; not centred
 constexpr QSize kForm1Size(636, 571);    // client area
 constexpr int kBevel = 1;                // the raised bevel of Panel1 and Panel3; Panel2 has two
 constexpr int kSideBarWidth = 122;       // Panel3, right of the board, above the bottom bar
@@ -206,8 +207,7 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   // first idle call opens and plays it.
   MP1->SetFileName(startSound.toStdString());
 
-  move(kForm1Place);
-  resize(kForm1Size);
+  PlaceWindow(this, {kForm1Place, kForm1Size});
   LayoutControls();
 }
 
