@@ -14,6 +14,7 @@ class MediaControlPrivate {
     return control.player_.FileName();
   }
   static bool IsOpen(const MediaControl& control) { return control.player_.IsOpen(); }
+  static bool IsPlaying(const MediaControl& control) { return control.player_.IsPlaying(); }
 };
 
 }  // namespace plumpsel::ui
