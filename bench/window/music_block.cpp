@@ -1,10 +1,11 @@
 // How long the first "Musik" click keeps the main window from handling events: the time spent
 // in the click's handler, and the longest gap between two ticks of a 1 ms timer from the click
-// until the music sounds. The first play loads the synthesizer and its sound font.
+// until the music sounds, beside the longest gap of the idle loop before the click (the
+// machine's own noise). The first play loads the synthesizer and its sound font.
 // Run by bench/music-block.sh, once per process: only the first play of a run loads anything.
 #include <QCheckBox>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +42,12 @@ int main(int argc, char** argv) {
   });
   ticker.start(1);
   clock.start();
+  // The machine's own noise first: the longest gap over 300 ms with nothing to do.
+  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  const qint64 floor = longestGap;
+  longestGap = 0;
+  clock.restart();
+  lastTick = 0;
   form1.cbxMusik->click();
   const qint64 inClick = clock.nsecsElapsed();
   longestGap = std::max(longestGap, inClick);
@@ -50,8 +57,8 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   const qint64 playing = clock.nsecsElapsed();
-  std::printf("click %.1f ms  longest stall %.1f ms  playing after %.1f ms%s\n", inClick / 1e6,
-              longestGap / 1e6, playing / 1e6,
+  std::printf("click %.1f ms  longest stall %.1f ms  playing after %.1f ms  idle floor %.1f ms%s\n",
+              inClick / 1e6, longestGap / 1e6, playing / 1e6, floor / 1e6,
               MediaControlPrivate::IsPlaying(*form1.MP2) ? "" : "  (never played)");
   return 0;
 }
