@@ -63,18 +63,18 @@ constexpr QRect kMP2Rect(48, 488, 29, 30);
 constexpr int kDiscInset = 3;
 
 // Drawn, not read from an image file: reading any image file makes Qt load all of its image
-// plugins first, which would cost the start of the game a noticeable moment.
+// plugins first, which would cost the start of the game a noticeable moment. The same smooth
+// pixels as the icons installed for the desktop.
 QPixmap RingIconPixmap(int size) {
-  const std::vector<std::uint8_t> pixels = ring_icon::Pixels(size);
-  QImage image(size, size, QImage::Format_Indexed8);
-  QList<QRgb> colours(4);
-  colours[ring_icon::kClear] = qRgba(0, 0, 0, 0);
-  colours[ring_icon::kBlack] = qRgb(0, 0, 0);
-  colours[ring_icon::kRed] = ToQColor(kRed).rgb();
-  colours[ring_icon::kYellow] = ToQColor(kYellow).rgb();
-  image.setColorTable(colours);
-  for (int y = 0; y < size; ++y)
-    std::copy_n(&pixels[static_cast<std::size_t>(y) * size], size, image.scanLine(y));
+  const std::vector<ring_icon::Rgba> pixels = ring_icon::SmoothPixels(size);
+  QImage image(size, size, QImage::Format_ARGB32);
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < size; ++x) {
+      const ring_icon::Rgba p = pixels[static_cast<std::size_t>(y) * size + x];
+      row[x] = qRgba(p.r, p.g, p.b, p.a);
+    }
+  }
   return QPixmap::fromImage(std::move(image));
 }
 
