@@ -35,7 +35,6 @@ MusicLoad::~MusicLoad() {
 
 void MusicLoad::Run() noexcept {
   try {
-    detail::RunMusicLoadHook();
     state_->music = detail::LoadMusic(*state_->bytes);
   } catch (const MediaError& error) {
     state_->failed = true;

@@ -258,6 +258,7 @@ void RunMusicLoadHook() {
 }
 
 Mix_Music* LoadMusic(const SoundBytes& file) {
+  RunMusicLoadHook();
   SDL_RWops* rw = MemoryOf(file.bytes);
   Sdl().SDL_ClearError();
   Mix_Music* music = Sdl().Mix_LoadMUSType_RW(rw, MUS_MID, 1);
