@@ -2,11 +2,12 @@
 # The command line of the game and of the analysis tool, with and without a display: what each
 # argument list prints on which stream, and the exit status. --help and --version answer even
 # where no display can be reached; a wrong argument is one line on standard error and status 2.
-# Usage: command-line.sh <plumpsel> <plumpsel-analyse> <version>
+# Usage: command-line.sh <plumpsel> <plumpsel-analyse> <version> <folder with the sounds>
 set -euo pipefail
 game=$(realpath "$1")
 analyse=$(realpath "$2")
 version=$3
+sounds=$(realpath "$4")
 work=$(mktemp -d)
 . "$(dirname "$0")/lib.sh"
 trap smoke_cleanup EXIT
@@ -64,8 +65,11 @@ for row in "${cases[@]}"; do
     fail "$label: $(wc -l <"$work/err") lines on standard error, expected $errlines"
 done
 
-# No options with a display: the game starts as always, and "Ende" ends it with status 0.
+# No options with a display: the game starts as always, and "Ende" ends it with status 0. Run
+# from the build tree it has no data folder; the folder it starts in holds the music and the
+# falling sound, so that no report of a missing file stands in front of "Ende".
 mkdir "$work/folder"
+cp "$sounds/Start.mid" "$sounds/Fallen.WAV" "$work/folder/"
 start_game "$game" "$work/folder"
 end_game
 echo "command line passed"
