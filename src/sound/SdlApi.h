@@ -25,7 +25,8 @@ namespace plumpsel::sound::detail {
   X(SDL_FreeWAV)                  \
   X(SDL_GetAudioDeviceStatus)     \
   X(SDL_LockAudioDevice)          \
-  X(SDL_UnlockAudioDevice)
+  X(SDL_UnlockAudioDevice)        \
+  X(SDL_GetTicks)
 
 #define PLUMPSEL_MIXER_FUNCTIONS(X) \
   X(Mix_Init)                       \
