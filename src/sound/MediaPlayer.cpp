@@ -43,6 +43,9 @@ void MusicLoad::Run() noexcept {
     state_->failed = true;
     state_->error = kUnknownError;
   }
+  // SDL keeps per-thread state (its error text) and frees it by itself only for the threads it
+  // made; this one may be any thread.
+  detail::Sdl().SDL_TLSCleanup();
 }
 
 // Effects play on the player's own mixer channel; music uses the mixer's single music stream,
