@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its tests and its tools need.
+# Installs the Debian packages the game needs, in two sets:
+#   install-deps.sh run    building and playing the game (scripts/run.sh)
+#   install-deps.sh test   that, and every tool the tests and the measurements use
+#                          (scripts/test.sh, CI); the default
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
-packages=(
+set_name=${1:-test}
+
+run_packages=(
   # build
   cmake g++ ninja-build pkg-config
   # windows and the board bitmap, on X11 and on Wayland
@@ -12,6 +17,11 @@ packages=(
   libsdl2-mixer-dev timgm6mb-soundfont
   # title picture
   libjpeg-dev
+  # fonts used by the windows and the log
+  fonts-dejavu-core
+)
+
+test_packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the real-window smoke test and looking at the program
@@ -24,13 +34,20 @@ packages=(
   gdb heaptrack valgrind
   # the Wayland window test: a headless compositor
   weston
-  # fonts used by the windows and the log
-  fonts-dejavu-core
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # desktop integration checks and packaging
   desktop-file-utils appstream dpkg-dev file
 )
+
+case "$set_name" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,14 +1,22 @@
-// Plumpsel: the application under its title, the main window, the ratings window, the loop.
+// Plumpsel: the command line, then the application under its title, the main window, the
+// ratings window, the loop.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <iostream>
 
+#include "CommandLine.h"
 #include "MediaPlayer.h"
 #include "Platform.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
 int main(int argc, char* argv[]) {
+  // Before the application object: --help and --version must answer where there is no display.
+  const plumpsel::app::CommandLineResult line =
+      plumpsel::app::ReadCommandLine(argc, argv, PLUMPSEL_VERSION, std::cout, std::cerr);
+  if (!line.start) return line.exitStatus;
+
   plumpsel::ui::Application app(argc, argv, QStringLiteral("Plumpsel"));
   // The sounds installed with the program, found from where the program itself lies, so that
   // any prefix, a staged or a moved install work; a sound in the working folder still wins.

@@ -27,7 +27,25 @@ Index RingAt(double d, double radius, double line);
 
 /// The icon at size x size pixels, row by row, drawn the way the game draws its discs: each disc
 /// covers the pixels whose centres lie inside it, and its outline is every covered pixel with an
-/// uncovered neighbour. No smoothing, so the outlines stay 1 pixel wide and closed even at 16.
+/// uncovered neighbour. No smoothing, so the outlines stay 1 pixel wide and closed even at 16:
+/// the 16-colour images of the program file's icon.
 std::vector<std::uint8_t> Pixels(int size);
+
+/// A colour with its coverage, not premultiplied.
+struct Rgba {
+  std::uint8_t r, g, b, a;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+/// The colours of the indices; kClear is transparent.
+Rgba ColourOf(Index index);
+
+/// The width of the black outlines at a size: 1 pixel up to 32, wider above so that they stay
+/// visible when the icon is shown large.
+double LineWidth(int size);
+
+/// The icon at size x size pixels, row by row, with smooth edges: every pixel is the mean of
+/// 8 x 8 samples of RingAt with LineWidth(size). What the desktop and the title bar show.
+std::vector<Rgba> SmoothPixels(int size);
 
 }  // namespace plumpsel::ring_icon

@@ -1,11 +1,13 @@
 #include "AudioSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -198,6 +200,10 @@ Output Start() {
   }
 
   sdl.Mix_Init(MIX_INIT_MID);  // a missing MIDI back end shows up as the error of opening the music
+  // The mixer marks a paused sound with the tick count of the pause, and 0 means "not paused":
+  // a Stop within the first millisecond of SDL's clock would be lost. That clock starts with
+  // SDL's audio, so it is let run past 0 before anything can play.
+  while (sdl.SDL_GetTicks() == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
   AllocateChannels();
   state.output = Output::kMixer;
   state.device = FindMixerDevice();

@@ -1,10 +1,13 @@
 #include "MediaPlayer.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "AudioSystem.h"
 #include "SdlApi.h"
 #include "SoundFile.h"
+#include "SoundFile_p.h"
 
 namespace plumpsel::sound {
 namespace {
@@ -15,6 +18,35 @@ Journal& TheJournal() {
 }
 
 }  // namespace
+
+struct MusicLoad::State {
+  std::shared_ptr<const detail::SoundBytes> bytes;  // outlive the music made from them
+  unsigned opening = 0;                             // which open of the player it is for
+  Mix_Music* music = nullptr;
+  bool failed = false;
+  std::string error;
+};
+
+MusicLoad::MusicLoad(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+MusicLoad::~MusicLoad() {
+  if (state_->music != nullptr) detail::Sdl().Mix_FreeMusic(state_->music);
+}
+
+void MusicLoad::Run() noexcept {
+  try {
+    state_->music = detail::LoadMusic(*state_->bytes);
+  } catch (const MediaError& error) {
+    state_->failed = true;
+    state_->error = error.what();
+  } catch (...) {
+    state_->failed = true;
+    state_->error = kUnknownError;
+  }
+  // SDL keeps per-thread state (its error text) and frees it by itself only for the threads it
+  // made; this one may be any thread.
+  detail::Sdl().SDL_TLSCleanup();
+}
 
 // Effects play on the player's own mixer channel; music uses the mixer's single music stream,
 // which belongs to the player that last started it. "Stop" is a pause, because MIDI music
@@ -57,7 +89,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     if (detail::DeviceFor(fileName) == detail::Device::kSequencer) {
       detail::CheckMusic(file);
       // The synthesizer and its sound font are big; they load when the music is first played.
-      if (mixer) midi = std::move(file);
+      if (mixer) midi = std::make_shared<const detail::SoundBytes>(std::move(file));
     } else {
       chunk = detail::LoadEffect(file, mixer);
     }
@@ -69,12 +101,21 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     Fail(detail::UserText(error.what(), fileName, foundAs));
   }
 
+  // A synthesizer that fails to load is the music failing to open: it is said once, and the
+  // player is left without a file.
+  [[noreturn]] void FailToLoad(const MediaError& error) {
+    const std::string foundAs = path;  // the close forgets it
+    CloseFile();
+    RestIfSilent();
+    FailWith(error, foundAs);
+  }
+
   void LoadMusicIfNeeded() {
-    if (music != nullptr || midi.bytes.empty()) return;
+    if (music != nullptr || midi == nullptr) return;
     try {
-      music = detail::LoadMusic(midi);
+      music = detail::LoadMusic(*midi);
     } catch (const MediaError& error) {
-      FailWith(error, path);
+      FailToLoad(error);
     }
   }
 
@@ -93,7 +134,9 @@ struct MediaPlayer::Impl final : detail::AudioClient {
       sdl.Mix_FreeMusic(music);
       music = nullptr;
     }
-    midi = {};
+    midi.reset();
+    loading = false;
+    soundWanted = false;
     path.clear();
     open = false;
   }
@@ -143,8 +186,11 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   int channel = -1;
   bool open = false;
   Mix_Chunk* chunk = nullptr;  // null while closed, and when there is no mixer to load into
-  detail::SoundBytes midi;     // an open MIDI file's bytes; the music plays from them
-  Mix_Music* music = nullptr;  // loaded from midi at the first play
+  std::shared_ptr<const detail::SoundBytes> midi;  // an open MIDI file's bytes, played from
+  Mix_Music* music = nullptr;                      // loaded from midi at the first play
+  unsigned opening = 0;      // counts the opens, so that a late load knows it is out of date
+  bool loading = false;      // a MusicLoad is out
+  bool soundWanted = false;  // while it is: whether the last of Play and Stop was a Play
 };
 
 MediaPlayer::MediaPlayer(std::string name) : impl_(new Impl(std::move(name))) {}
@@ -170,6 +216,7 @@ const std::string& MediaPlayer::FileName() const {
 
 void MediaPlayer::Open() {
   impl_->CloseFile();
+  ++impl_->opening;
   impl_->Log("open", impl_->fileName);
   try {
     impl_->OpenFile();
@@ -185,6 +232,10 @@ void MediaPlayer::Open() {
 void MediaPlayer::Play() {
   impl_->Log("play");
   if (!impl_->open) impl_->Fail(kNoDeviceOpen);
+  if (impl_->loading) {
+    impl_->soundWanted = true;
+    return;
+  }
   impl_->LoadMusicIfNeeded();
   impl_->Resume();
 }
@@ -192,8 +243,37 @@ void MediaPlayer::Play() {
 void MediaPlayer::Stop() {
   impl_->Log("stop");
   if (!impl_->open) impl_->Fail(kNoDeviceOpen);
+  if (impl_->loading) {
+    impl_->soundWanted = false;
+    return;
+  }
   impl_->Pause();
   RestIfSilent();
+}
+
+std::shared_ptr<MusicLoad> MediaPlayer::TakeMusicLoad() {
+  Impl& p = *impl_;
+  if (!p.open || p.music != nullptr || p.midi == nullptr || p.loading) return nullptr;
+  p.loading = true;
+  p.soundWanted = false;
+  auto state = std::make_unique<MusicLoad::State>();
+  state->bytes = p.midi;
+  state->opening = p.opening;
+  return std::make_shared<MusicLoad>(std::move(state));
+}
+
+void MediaPlayer::FinishMusicLoad(MusicLoad& load) {
+  Impl& p = *impl_;
+  MusicLoad::State& done = *load.state_;
+  if (!p.open || !p.loading || done.opening != p.opening) return;
+  p.loading = false;
+  if (done.failed) p.FailToLoad(MediaError(done.error));
+  p.music = std::exchange(done.music, nullptr);
+  if (p.soundWanted) {
+    p.Resume();
+  } else {
+    RestIfSilent();
+  }
 }
 
 void MediaPlayer::Close() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,25 @@ class MediaError : public std::runtime_error {
 inline constexpr const char* kNoDeviceOpen = "Kein MCI-Gerät geöffnet";
 /// The text of an open that fails without a description from the sound system.
 inline constexpr const char* kUnknownError = "Unbekannter Fehlercode";
+
+/// The synthesizer and sound font of an open MIDI file, loaded away from the player's thread,
+/// which the load would otherwise hold up for longer than a frame: MediaPlayer::TakeMusicLoad
+/// hands it out, Run loads, MediaPlayer::FinishMusicLoad takes the result back.
+class MusicLoad {
+ public:
+  struct State;
+  explicit MusicLoad(std::unique_ptr<State> state);
+  ~MusicLoad();  // frees music that was never taken back; on the player's thread
+  MusicLoad(const MusicLoad&) = delete;
+  MusicLoad& operator=(const MusicLoad&) = delete;
+
+  /// Loads, once, on any thread. Never throws: a failure waits for FinishMusicLoad.
+  void Run() noexcept;
+
+ private:
+  friend class MediaPlayer;
+  std::unique_ptr<State> state_;
+};
 
 class MediaPlayer {
  public:
@@ -39,11 +59,22 @@ class MediaPlayer {
   /// user sees (kUnknownError when there is none); the player then has no open file.
   void Open();
   /// Starts playing from the current position, rewinding first when it stands at the end.
-  /// Returns at once. Throws MediaError(kNoDeviceOpen) when no file is open, and the sound
-  /// system's text when music fails to load (the file stays open; the next Play tries again).
+  /// Returns at once. Throws MediaError(kNoDeviceOpen) when no file is open. Music whose
+  /// synthesizer fails to load fails like an open: the file is closed and the sound system's text
+  /// thrown, once; every later Play and Stop says kNoDeviceOpen. While a MusicLoad is out it only
+  /// notes that the music should sound.
   void Play();
-  /// Stops and keeps the position. Throws MediaError(kNoDeviceOpen) when no file is open.
+  /// Stops and keeps the position. Throws MediaError(kNoDeviceOpen) when no file is open. While
+  /// a MusicLoad is out it only notes that the music should be silent.
   void Stop();
+
+  /// For an open MIDI file whose synthesizer has not loaded yet, when no load is out: the load,
+  /// to be run on another thread. nullptr otherwise, and then Play loads by itself.
+  std::shared_ptr<MusicLoad> TakeMusicLoad();
+  /// Takes a finished load back, on the player's thread. The music starts when the last of Play
+  /// and Stop since TakeMusicLoad was a Play. A load for a file closed or opened anew since then
+  /// is dropped. A failed load closes the file and throws, as Play does.
+  void FinishMusicLoad(MusicLoad& load);
   /// Closes the open file, stopping its sound. Harmless when nothing is open.
   void Close();
 

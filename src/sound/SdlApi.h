@@ -25,7 +25,9 @@ namespace plumpsel::sound::detail {
   X(SDL_FreeWAV)                  \
   X(SDL_GetAudioDeviceStatus)     \
   X(SDL_LockAudioDevice)          \
-  X(SDL_UnlockAudioDevice)
+  X(SDL_UnlockAudioDevice)        \
+  X(SDL_GetTicks)                 \
+  X(SDL_TLSCleanup)
 
 #define PLUMPSEL_MIXER_FUNCTIONS(X) \
   X(Mix_Init)                       \

@@ -9,11 +9,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <utility>
 
 #include "MediaPlayer.h"
 #include "SdlApi.h"
+#include "SoundFile_p.h"
 
 namespace plumpsel::sound::detail {
 namespace {
@@ -239,7 +241,24 @@ void CheckMusic(const SoundBytes& file) {
   if (!LooksLikeMidi(file.bytes)) throw MediaError(kUnknownError);
 }
 
+namespace {
+// Set by a test before music loads and left alone while it does, so it needs no lock.
+std::function<void()>& TheMusicLoadHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void SetMusicLoadHook(std::function<void()> hook) {
+  TheMusicLoadHook() = std::move(hook);
+}
+
+void RunMusicLoadHook() {
+  if (const std::function<void()>& hook = TheMusicLoadHook()) hook();
+}
+
 Mix_Music* LoadMusic(const SoundBytes& file) {
+  RunMusicLoadHook();
   SDL_RWops* rw = MemoryOf(file.bytes);
   Sdl().SDL_ClearError();
   Mix_Music* music = Sdl().Mix_LoadMUSType_RW(rw, MUS_MID, 1);

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPolygon>
 #include <QToolButton>
+#include <utility>
 
 #include "Platform.h"
 
@@ -49,6 +50,38 @@ MediaControl::MediaControl(const std::string& name, QWidget* parent)
   button_->setGeometry(0, 0, 29, 30);
   setFocusProxy(button_);
   ConnectHandled(button_, &QToolButton::clicked, this, &MediaControl::Play);
+}
+
+MediaControl::~MediaControl() {
+  // The program may end while the synthesizer loads: wait for it, and free what it made while
+  // the sound output is still there.
+  if (loader_.joinable()) loader_.join();
+  load_.reset();
+}
+
+void MediaControl::Play() {
+  // Loading the synthesizer and its sound font takes several frames; on this thread it would
+  // freeze the window, a falling disc included. Only one load at a time; the player notes every
+  // Play and Stop meanwhile.
+  if (!loader_.joinable()) {
+    if (std::shared_ptr<sound::MusicLoad> load = player_.TakeMusicLoad()) {
+      load_ = std::move(load);
+      busy_ = std::make_unique<BusyCursor>();
+      sound::MusicLoad* job = load_.get();
+      loader_ = std::thread([this, job] {
+        job->Run();
+        QMetaObject::invokeMethod(this, &MediaControl::MusicLoaded, Qt::QueuedConnection);
+      });
+    }
+  }
+  player_.Play();
+}
+
+void MediaControl::MusicLoaded() {
+  loader_.join();
+  busy_.reset();
+  const std::shared_ptr<sound::MusicLoad> load = std::move(load_);
+  RunHandler([this, &load] { player_.FinishMusicLoad(*load); });
 }
 
 }  // namespace plumpsel::ui

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "MediaPlayer.h"
 
@@ -11,14 +13,20 @@ class QToolButton;
 
 namespace plumpsel::ui {
 
+class BusyCursor;
+
 class MediaControl : public QWidget {
   Q_OBJECT
  public:
   MediaControl(const std::string& name, QWidget* parent);
+  ~MediaControl() override;
 
   void SetFileName(const std::string& name) { player_.SetFileName(name); }
   void Open() { player_.Open(); }
-  void Play() { player_.Play(); }
+  /// The first play of music loads its synthesizer on a thread of its own, under the busy
+  /// cursor, and returns at once: the window goes on, and the music starts once it has loaded.
+  /// A load that fails is reported then, like a failed open.
+  void Play();
   void Stop() { player_.Stop(); }
 
   QToolButton* PlayButton() const { return button_; }
@@ -26,8 +34,14 @@ class MediaControl : public QWidget {
  private:
   friend class MediaControlPrivate;
 
+  /// Back on the GUI thread once the loader thread has done its work.
+  void MusicLoaded();
+
   sound::MediaPlayer player_;
   QToolButton* button_;
+  std::shared_ptr<sound::MusicLoad> load_;  // while the loader runs
+  std::thread loader_;
+  std::unique_ptr<BusyCursor> busy_;  // shown while the loader runs
 };
 
 }  // namespace plumpsel::ui

@@ -14,6 +14,9 @@ class MediaControlPrivate {
     return control.player_.FileName();
   }
   static bool IsOpen(const MediaControl& control) { return control.player_.IsOpen(); }
+  static bool IsPlaying(const MediaControl& control) { return control.player_.IsPlaying(); }
+  /// Whether the music's synthesizer is loading on its own thread right now.
+  static bool Loading(const MediaControl& control) { return control.loader_.joinable(); }
 };
 
 }  // namespace plumpsel::ui

@@ -2,7 +2,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -106,6 +108,27 @@ void End() {
 
 }  // namespace platform_start
 
+// A message box sizes itself to its text, and for a short one ("Unentschieden") that is too
+// narrow for the window manager to show the caption "Plumpsel" beside its buttons: it cuts the
+// caption to "P…". The room asked for is the caption in a bold face a third larger than the
+// window font, as title bars use, plus room for a title bar's icon and three buttons.
+void KeepCaptionVisible(QMessageBox& box) {
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  if (titleFont.pixelSize() > 0) {
+    titleFont.setPixelSize(titleFont.pixelSize() * 4 / 3);
+  } else {
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 4 / 3);
+  }
+  const QFontMetrics metrics(titleFont);
+  const int buttons = 4 * metrics.height() * 2;  // the icon and three buttons, each two lines high
+  const int width = metrics.horizontalAdvance(box.windowTitle()) + buttons;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv, const QString& title)
@@ -183,6 +206,7 @@ void Application::ShowNextError() {
   const QString text = pendingErrors_.takeFirst();
   const auto open = ScopedValue(errorBoxDepth_, errorBoxDepth_ + 1);
   QMessageBox box(QMessageBox::Critical, applicationName(), text, QMessageBox::Ok);
+  KeepCaptionVisible(box);
   box.exec();
 }
 
@@ -243,6 +267,7 @@ QFont WindowFont() {
 void ShowMessageBox(const QString& text, QWidget* parent) {
   QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
                   parent);
+  KeepCaptionVisible(box);
   box.exec();
 }
 

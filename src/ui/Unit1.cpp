@@ -21,6 +21,7 @@
 #include "ScopeExit.h"
 #include "Unit1_p.h"
 #include "Unit2.h"
+#include "WindowPlace.h"
 
 namespace plumpsel::ui {
 
@@ -42,7 +43,7 @@ QColor ToQColor(Rgb c) {
 
 // The main window's layout as built, in pixels at 96 dots per inch; LayoutControls keeps it as
 // the window is resized.
-constexpr QPoint kForm1Place(281, 113);  // outer top-left corner on the screen; not centred
+constexpr QPoint kForm1Place(281, 113);  // outer top-left corner where it fits; not centred
 constexpr QSize kForm1Size(636, 571);    // client area
 constexpr int kBevel = 1;                // the raised bevel of Panel1 and Panel3; Panel2 has two
 constexpr int kSideBarWidth = 122;       // Panel3, right of the board, above the bottom bar
@@ -65,18 +66,18 @@ constexpr QRect kMP2Rect(48, 488, 29, 30);
 constexpr int kDiscInset = 3;
 
 // Drawn, not read from an image file: reading any image file makes Qt load all of its image
-// plugins first, which would cost the start of the game a noticeable moment.
+// plugins first, which would cost the start of the game a noticeable moment. The same smooth
+// pixels as the icons installed for the desktop.
 QPixmap RingIconPixmap(int size) {
-  const std::vector<std::uint8_t> pixels = ring_icon::Pixels(size);
-  QImage image(size, size, QImage::Format_Indexed8);
-  QList<QRgb> colours(4);
-  colours[ring_icon::kClear] = qRgba(0, 0, 0, 0);
-  colours[ring_icon::kBlack] = qRgb(0, 0, 0);
-  colours[ring_icon::kRed] = ToQColor(kRed).rgb();
-  colours[ring_icon::kYellow] = ToQColor(kYellow).rgb();
-  image.setColorTable(colours);
-  for (int y = 0; y < size; ++y)
-    std::copy_n(&pixels[static_cast<std::size_t>(y) * size], size, image.scanLine(y));
+  const std::vector<ring_icon::Rgba> pixels = ring_icon::SmoothPixels(size);
+  QImage image(size, size, QImage::Format_ARGB32);
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < size; ++x) {
+      const ring_icon::Rgba p = pixels[static_cast<std::size_t>(y) * size + x];
+      row[x] = qRgba(p.r, p.g, p.b, p.a);
+    }
+  }
   return QPixmap::fromImage(std::move(image));
 }
 
@@ -235,8 +236,7 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   // first idle call opens and plays it.
   MP1->SetFileName(startSound.toStdString());
 
-  move(kForm1Place);
-  resize(kForm1Size);
+  PlaceWindow(this, {kForm1Place, kForm1Size});
   LayoutControls();
 }
 

@@ -5,6 +5,7 @@
 #include <QTextCursor>
 
 #include "Platform.h"
+#include "WindowPlace.h"
 
 namespace plumpsel::ui {
 
@@ -12,7 +13,7 @@ namespace {
 
 // The ratings window's layout as built, in pixels at 96 dots per inch; LayoutControls keeps it
 // as the window is resized.
-constexpr QPoint kForm2Place(629, 164);  // outer top-left corner on the screen
+constexpr QPoint kForm2Place(629, 164);  // outer top-left corner, where the screen has room
 constexpr QSize kForm2Size(475, 574);    // client area
 constexpr int kBevel = 1;                // the raised bevel of both panels
 // The buttons of the bottom bar Panel1; "Schließen" keeps its distance to the right edge.
@@ -60,8 +61,7 @@ TForm2::TForm2() {
   ConnectHandled(btnLoe, &QPushButton::clicked, this, &TForm2::btnLoeClick);
   ConnectHandled(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 
-  move(kForm2Place);
-  resize(kForm2Size);
+  PlaceWindow(this, {kForm2Place, kForm2Size});
   LayoutControls();
 }
 

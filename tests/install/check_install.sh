@@ -18,6 +18,7 @@ need "$root/bin/plumpsel-analyse"
 # Where the game looks for its sounds at run time: beside its own folder.
 for f in Start.wav Fallen.WAV Start.mid; do need "$root/bin/../share/plumpsel/$f"; done
 for s in 16 32 48 256; do need "$root/share/icons/hicolor/${s}x${s}/apps/$id.png"; done
+need "$root/share/icons/hicolor/scalable/apps/$id.svg"
 need "$root/share/applications/$id.desktop"
 need "$root/share/metainfo/$id.metainfo.xml"
 need "$root/share/man/man6/plumpsel.6"

@@ -12,10 +12,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioSystem_p.h"
@@ -23,6 +25,7 @@
 #include "MediaPlayer.h"
 #include "SdlApi_p.h"
 #include "SoundFile.h"
+#include "SoundFile_p.h"
 #include "SoundTestSupport.h"
 
 namespace plumpsel::sound::test {
@@ -437,6 +440,71 @@ TEST_F(SoundTest, TheSynthesizerLoadsItsSoundFontAtTheFirstPlayNotAtTheOpen) {
   music.Play();
   EXPECT_FALSE(FontOpened(watch)) << "loaded once per open file, not per play";
   close(watch);
+}
+
+// --- A synthesizer that fails at the first play fails like an open --------------------------
+
+// What each call of a sequence threw, "-" for nothing.
+using Outcomes = std::vector<std::string>;
+
+std::string Outcome(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const MediaError& error) {
+    return error.what();
+  }
+  return "-";
+}
+
+TEST_F(SoundTest, ASynthesizerThatFailsAtTheFirstPlayIsReportedOnceThenNoDeviceIsOpen) {
+  const std::string font = "/usr/share/sounds/sf2/default-GM.sf2";
+  const std::string report = "Die Tondatei „" + font + "“ lässt sich nicht öffnen";
+  detail::SetMusicLoadHook([font] { throw MediaError("Couldn't open " + font); });
+  struct Case {
+    const char* name;
+    bool onAThread;     // loaded through TakeMusicLoad and FinishMusicLoad, as the window does
+    Outcomes expected;  // play, stop, play (on a thread: play, stop, the finish, stop, play)
+  };
+  const Case cases[] = {
+      {"on the player's thread", false, {report, kNoDeviceOpen, kNoDeviceOpen}},
+      {"on a thread of its own", true, {"-", "-", report, kNoDeviceOpen, kNoDeviceOpen}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MediaPlayer music("MP2");
+    ASSERT_EQ(TryOpen(music, "long.mid"), std::nullopt);
+    Outcomes got;
+    if (c.onAThread) {
+      const std::shared_ptr<MusicLoad> load = music.TakeMusicLoad();
+      ASSERT_NE(load, nullptr);
+      EXPECT_EQ(music.TakeMusicLoad(), nullptr) << "a second load while one is out";
+      got.push_back(Outcome([&] { music.Play(); }));
+      got.push_back(Outcome([&] { music.Stop(); }));
+      std::thread([&] { load->Run(); }).join();
+      got.push_back(Outcome([&] { music.FinishMusicLoad(*load); }));
+    } else {
+      got.push_back(Outcome([&] { music.Play(); }));
+    }
+    got.push_back(Outcome([&] { music.Stop(); }));
+    got.push_back(Outcome([&] { music.Play(); }));
+    EXPECT_EQ(got, c.expected);
+    EXPECT_FALSE(music.IsOpen());
+  }
+  detail::SetMusicLoadHook({});
+}
+
+TEST_F(SoundTest, AMusicLoadForAFileOpenedAnewIsDropped) {
+  MediaPlayer music("MP2");
+  ASSERT_EQ(TryOpen(music, "long.mid"), std::nullopt);
+  const std::shared_ptr<MusicLoad> load = music.TakeMusicLoad();
+  ASSERT_NE(load, nullptr);
+  music.Play();
+  load->Run();
+  ASSERT_EQ(TryOpen(music, "long.mid"), std::nullopt);
+  music.FinishMusicLoad(*load);
+  EXPECT_FALSE(music.IsPlaying()) << "the old load started the new file";
+  music.Play();  // loads by itself
+  EXPECT_TRUE(music.IsPlaying());
 }
 
 // --- The device follows the extension, in any case -------------------------------------------

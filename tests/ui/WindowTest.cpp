@@ -319,22 +319,32 @@ void WindowTest::ratingsWindowClosesToHidden() {
 }
 
 void WindowTest::ratingsButtons_data() {
+  QTest::addColumn<QStringList>("appended");  // lines appended before the window is shown
   QTest::addColumn<QString>("button");
   QTest::addColumn<QStringList>("lines");  // the log afterwards
   QTest::addColumn<bool>("shown");         // the window afterwards
-  QTest::newRow("Löschen") << "Löschen" << QStringList() << true;
-  QTest::newRow("Schließen") << "Schließen" << QStringList({"", "a", "b"}) << false;
+  QTest::addColumn<bool>("computerMove");  // then a computer move appends its lines
+  const QStringList ab{"a", "b"};
+  QTest::newRow("Löschen") << ab << "Löschen" << QStringList() << true << false;
+  QTest::newRow("Schließen") << ab << "Schließen" << QStringList({"", "a", "b"}) << false << false;
+  // The move's first line is the log's first line: nothing is left of the initial empty line.
+  QTest::newRow("Löschen on a fresh window, then a computer move")
+      << QStringList() << "Löschen" << QStringList() << true << true;
+  // Without the clearing the initial empty line stays first.
+  QTest::newRow("Schließen on a fresh window, then a computer move")
+      << QStringList() << "Schließen" << QStringList({""}) << false << true;
 }
 
 // The buttons as the user clicks them, so that their wiring is what is tried.
 void WindowTest::ratingsButtons() {
+  QFETCH(QStringList, appended);
   QFETCH(QString, button);
   QFETCH(QStringList, lines);
   QFETCH(bool, shown);
+  QFETCH(bool, computerMove);
   Program<> program;
   TForm2& f = *program.form2;
-  f.AppendLine("a");
-  f.AppendLine("b");
+  for (const QString& line : appended) f.AppendLine(line);
   QTest::mouseClick(program.form1->Button1, Qt::LeftButton);
   QVERIFY(QTest::qWaitForWindowExposed(&f));
   QPushButton* target = button == f.btnLoe->text() ? f.btnLoe : f.Button1;
@@ -343,6 +353,16 @@ void WindowTest::ratingsButtons() {
   QCOMPARE(f.Lines(), lines);
   QCOMPARE(f.isVisible(), shown);
   QVERIFY(program.form1->isVisible());
+  if (!computerMove) return;
+
+  program.form1->btnNeuClick();
+  program.form1->btnAutomatikClick();
+  const QStringList log = f.Lines();
+  QCOMPARE(log.size(), lines.size() + 23);
+  QCOMPARE(log.mid(0, lines.size()), lines);
+  QVERIFY2(log[lines.size()].startsWith(QStringLiteral("Spieler 1: 2er = ")),
+           qPrintable(log[lines.size()]));
+  QCOMPARE(log.back(), QString());
 }
 
 void WindowTest::tabLeavesTheLog_data() {

@@ -28,6 +28,7 @@ constexpr std::string_view kUsage =
     "                or 'O' naming the side to move\n"
     "  --seed N      seed of the draw among equally rated columns (default 1)\n"
     "  --help        this text\n"
+    "  --version     the version of plumpsel-analyse\n"
     "\n"
     "Output: the 23 log lines, 'best: ' and the best open columns (or 'none'), 'move: ' and the\n"
     "column drawn with the seed (or 'none' when no column is open).\n"

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,13 +20,11 @@ namespace {
 
 using plumpsel::bytes::PutLe16;
 using plumpsel::bytes::PutLe32;
-using plumpsel::ring_icon::Index;
 using plumpsel::ring_icon::kClear;
 
-// One colour table for every 16-colour image. Entry 0 is the transparent outside of the disc in
-// the PNG files (the ICO marks it through its mask instead); the three colours the icon uses
-// come next, in the positions of ring_icon::Index, and the rest of the classic 16-colour set
-// fills the table.
+// The colour table of the ICO's 16-colour images. Entry 0 stands for the transparent outside of
+// the disc, which the ICO marks through its mask; the three colours the icon uses come next, in
+// the positions of ring_icon::Index, and the rest of the classic 16-colour set fills the table.
 constexpr std::array<QRgb, 16> kPalette = {
     qRgba(0, 0, 0, 0), qRgb(0, 0, 0),     qRgb(255, 0, 0),     qRgb(255, 255, 0),
     qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),   qRgb(0, 0, 128),
@@ -38,46 +37,43 @@ void SavePng(const QImage& image, const std::filesystem::path& file) {
     throw std::runtime_error("cannot write " + file.string());
 }
 
-void WriteIndexedPng(int size, const std::filesystem::path& file) {
-  const std::vector<std::uint8_t> pixels = plumpsel::ring_icon::Pixels(size);
-  QImage image(size, size, QImage::Format_Indexed8);
-  image.setColorTable(QList<QRgb>(kPalette.begin(), kPalette.end()));
-  for (int y = 0; y < size; ++y) std::copy_n(&pixels[y * size], size, image.scanLine(y));
-  SavePng(image, file);
-}
-
-// The large sizes for the desktop theme get smooth edges from 8 x 8 samples per pixel; their
-// black lines are wider so they stay visible when the icon is shown large.
-void WriteSmoothPng(int size, double line, const std::filesystem::path& file) {
-  constexpr int kSamples = 8;
+// Every size installed for the desktop has smooth edges; the title bar draws the same pixels.
+void WriteSmoothPng(int size, const std::filesystem::path& file) {
+  const std::vector<plumpsel::ring_icon::Rgba> pixels = plumpsel::ring_icon::SmoothPixels(size);
   QImage image(size, size, QImage::Format_ARGB32);
-  const double c = size / 2.0;
   for (int y = 0; y < size; ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < size; ++x) {
-      double r = 0, g = 0, b = 0;
-      int covered = 0;
-      for (int sy = 0; sy < kSamples; ++sy)
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const double d = std::hypot(x + (sx + 0.5) / kSamples - c, y + (sy + 0.5) / kSamples - c);
-          const Index index = plumpsel::ring_icon::RingAt(d, c, line);
-          if (index == kClear) continue;
-          r += qRed(kPalette[index]);
-          g += qGreen(kPalette[index]);
-          b += qBlue(kPalette[index]);
-          ++covered;
-        }
-      if (covered == 0) {
-        row[x] = qRgba(0, 0, 0, 0);
-        continue;
-      }
-      row[x] = qRgba(static_cast<int>(std::lround(r / covered)),
-                     static_cast<int>(std::lround(g / covered)),
-                     static_cast<int>(std::lround(b / covered)),
-                     static_cast<int>(std::lround(255.0 * covered / (kSamples * kSamples))));
+      const plumpsel::ring_icon::Rgba p = pixels[static_cast<std::size_t>(y) * size + x];
+      row[x] = qRgba(p.r, p.g, p.b, p.a);
     }
   }
   SavePng(image, file);
+}
+
+// The scalable icon: the same discs and outlines as circles, at the proportions of the 256 one.
+void WriteSvg(const std::filesystem::path& file) {
+  constexpr int kSize = 256;
+  const double c = kSize / 2.0;
+  const double line = plumpsel::ring_icon::LineWidth(kSize);
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+      "viewBox=\"0 0 256 256\">\n";
+  char circle[160];
+  const auto add = [&](double r, const char* fill) {
+    std::snprintf(circle, sizeof circle, "  <circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"%s\"/>\n",
+                  c, c, r, fill);
+    svg += circle;
+  };
+  for (std::size_t i = 0; i < plumpsel::ring_icon::kDiscColours.size(); ++i) {
+    const double r = plumpsel::ring_icon::DiscRadius(i, c);
+    add(r, "#000000");
+    add(r - line,
+        plumpsel::ring_icon::kDiscColours[i] == plumpsel::ring_icon::kRed ? "#ff0000" : "#ffff00");
+  }
+  svg += "</svg>\n";
+  plumpsel::bytes::WriteFile(file, svg);
 }
 
 // One ICO image in the classic form: a BMP header with doubled height, the 16-colour table, the
@@ -145,10 +141,9 @@ void WriteIco(const std::filesystem::path& file) {
 }  // namespace
 
 void WriteWindowIcons(const std::filesystem::path& folder) {
-  WriteIndexedPng(16, folder / "plumpsel-16.png");
-  WriteIndexedPng(32, folder / "plumpsel-32.png");
-  WriteSmoothPng(48, 1.5, folder / "plumpsel-48.png");
-  WriteSmoothPng(256, 3.5, folder / "plumpsel-256.png");
+  for (const int size : {16, 32, 48, 256})
+    WriteSmoothPng(size, folder / ("plumpsel-" + std::to_string(size) + ".png"));
+  WriteSvg(folder / "plumpsel.svg");
   WriteIco(folder / "plumpsel.ico");
 }
 
