@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QIcon>
@@ -85,6 +86,17 @@ void SetBackground(QWidget* widget, const QColor& color) {
   widget->setAutoFillBackground(true);
 }
 
+// The bottom bar takes the colour of the side to move, so a button on it that followed the bar
+// would get a new palette at every turn. The style keeps each painted button face in the pixmap
+// cache under its palette's key: a new face of about 7 KB per button and turn, kept until the
+// cache's 10 MB are full. A palette of the button's own, every colour set, leaves the bar's
+// colour out of the button altogether.
+void KeepOwnPalette(QWidget* widget) {
+  QPalette palette = QApplication::palette(widget);
+  palette.setResolveMask(~QPalette::ResolveMask{0});
+  widget->setPalette(palette);
+}
+
 QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const QColor& back) {
   auto* box = new QCheckBox(caption, parent);
   box->setGeometry(QRect(QPoint(kBoxLeft, top), kBoxSize));
@@ -163,6 +175,7 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   btnAutomatik->setEnabled(false);
   btnNeu = MakeButton(Panel2, QStringLiteral("Neues Spiel"), kNeuAt);
   Button1 = MakeButton(Panel2, QStringLiteral("Bewertungen"), kButton1At);
+  for (QWidget* button : {btnEnde, btnAutomatik, btnNeu, Button1}) KeepOwnPalette(button);
 
   Panel3 = MakePanel(this, kBevel);
   SetBackground(Panel3, ToQColor(kBlue));
