@@ -70,13 +70,16 @@ for mode in "$@"; do
     await_box 300
     lines=$((lines + 23 * $(discs)))
     close_box "$box"
+    if [ "$mode" = cleared ]; then
+      xdotool mousemove ${loe% *} ${loe#* } click 1
+      sleep 0.2
+    fi
     now=$(kib)
     case $g in 1 | 10 | 50 | 100 | "$games")
       printf '  %-16s %8s MB, [heap] %6s MB\n' "after game $g" "$(mib "$now")" "$(mib "$(heap_kib)")"
       ;;
     esac
     [ "$g" = 10 ] && kib10=$now lines10=$lines
-    [ "$mode" = cleared ] && xdotool mousemove ${loe% *} ${loe#* } click 1
     click $NEU
   done
   if [ -n "$kib10" ] && [ "$games" -gt 10 ]; then

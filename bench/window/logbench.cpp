@@ -2,7 +2,8 @@
 // grows to 100,000 lines, and the time to append one computer move's 23 lines at that length.
 // The lines are shaped like the computer's own (a block of 23 per move, the last one empty), and
 // are appended the way the game appends them, to the ratings window as shown on the screen.
-// Usage: plumpsel_logbench [LINES]   (default 100000; needs a display, or QT_QPA_PLATFORM=offscreen)
+// Usage: plumpsel_logbench [LINES]   (default 100000; needs a display, or
+// QT_QPA_PLATFORM=offscreen)
 #include <malloc.h>
 
 #include <QApplication>
@@ -22,15 +23,18 @@ constexpr int kBlock = 23;
 
 QString LogLine(int move, int i) {
   if (i == kBlock - 1) return {};
-  QString line = i < 12 ? QStringLiteral("Spieler %1: %2er =").arg(1 + move % 2).arg(2 + i / 4)
+  QString line = i < 12   ? QStringLiteral("Spieler %1: %2er =").arg(1 + move % 2).arg(2 + i / 4)
                  : i < 21 ? QStringLiteral("D E L T A: %1er =    ").arg(2 + (i - 12) / 3)
                           : QStringLiteral("Gewichtung:         ");
   for (int c = 0; c < 7; ++c) line += QStringLiteral("%1").arg((move * 7 + i * 3 + c) % 90, 4);
   return line;
 }
 
+// Large arrays (the text, the block and fragment tables, the undo list) are mapped on their own
+// once they pass the mmap threshold: they count too.
 std::size_t HeapInUse() {
-  return mallinfo2().uordblks;
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 }  // namespace
@@ -46,7 +50,8 @@ int main(int argc, char* argv[]) {
   int lines = 0;
   int move = 0;
   qint64 chars = 0;
-  std::printf("  %8s %14s %16s %22s\n", "lines", "bytes/line", "chars/line", "append 23 lines (us)");
+  std::printf("  %8s %14s %16s %22s\n", "lines", "bytes/line", "chars/line",
+              "append 23 lines (us)");
   for (int mark : {1000, 10000, 100000, 1000000}) {
     if (mark > total) break;
     while (lines + kBlock <= mark) {
@@ -57,7 +62,8 @@ int main(int argc, char* argv[]) {
       }
       lines += kBlock;
       ++move;
-      if (move % 200 == 0) QApplication::processEvents();
+      // The game lets the window paint between two moves.
+      QApplication::processEvents();
     }
     QApplication::processEvents();
     const double perLine = static_cast<double>(HeapInUse() - before) / lines;
