@@ -39,7 +39,7 @@ discs() {
       points+="%[pixel:p{$((1 + (c - 1) * 73 + 36)),$((1 + (r - 1) * 75 + 37))}]\n"
     done
   done
-  convert "$work/board.png" -format "$points" info: | grep -c -e red -e yellow || true
+  convert "$work/board.png" -format "$points" info: | grep -c -e "srgb(255,0,0)" -e "srgb(255,255,0)" || true
 }
 
 for mode in "$@"; do
