@@ -98,6 +98,6 @@ for mode in "$@"; do
 done
 
 if [ -x "$logbench" ]; then
-  echo "the ratings log in its text area (in-process, 60-character lines):"
+  echo "the ratings log in its text area (in-process, lines shaped like the computer's):"
   QT_QPA_PLATFORM=xcb "$logbench"
 fi
