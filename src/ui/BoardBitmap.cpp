@@ -122,7 +122,9 @@ void BoardBitmap::DrawEllipse(const Figure& f) {
   // ellipses touch all four sides of their box.
   const double a = w / 2.0;
   const double b = h / 2.0;
-  std::vector<int> left(h);
+  // Kept between figures: a fall draws a disc for every row, and none of them allocates.
+  std::vector<int>& left = runs_;
+  left.resize(static_cast<std::size_t>(h));
   for (int j = 0; j < h; ++j) {
     const bool middleRow = 2 * j + 1 == h || 2 * j + 2 == h || 2 * j == h;
     int l = (w - 1) / 2;  // the middle pixel (odd w) or the left one of the middle pair

@@ -74,6 +74,7 @@ class BoardBitmap {
   // What the picture is made of, oldest first; one entry per box, because a figure covers
   // exactly what an earlier one with the same box covered. A board has at most 50 boxes.
   std::vector<Figure> figures_;
+  std::vector<int> runs_;  // DrawEllipse's covered run of every row, reused from figure to figure
 };
 
 }  // namespace plumpsel::ui

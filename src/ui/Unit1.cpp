@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QIcon>
@@ -87,6 +88,17 @@ void SetBackground(QWidget* widget, const QColor& color) {
   widget->setPalette(palette);
   widget->setBackgroundRole(QPalette::Window);
   widget->setAutoFillBackground(true);
+}
+
+// The bottom bar takes the colour of the side to move, so a button on it that followed the bar
+// would get a new palette at every turn. The style keeps each painted button face in the pixmap
+// cache under its palette's key: a new face of about 7 KB per button and turn, kept until the
+// cache's 10 MB are full. A palette of the button's own, every colour set, leaves the bar's
+// colour out of the button altogether.
+void KeepOwnPalette(QWidget* widget) {
+  QPalette palette = QApplication::palette(widget);
+  palette.setResolveMask(~QPalette::ResolveMask{0});
+  widget->setPalette(palette);
 }
 
 QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const QColor& back) {
@@ -186,6 +198,7 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   btnAutomatik->setEnabled(false);
   btnNeu = MakeButton(Panel2, QStringLiteral("Neues Spiel"), kNeuAt);
   Button1 = MakeButton(Panel2, QStringLiteral("Bewertungen"), kButton1At);
+  for (QWidget* button : {btnEnde, btnAutomatik, btnNeu, Button1}) KeepOwnPalette(button);
 
   Panel3 = MakePanel(this, kBevel);
   SetBackground(Panel3, ToQColor(kBlue));

@@ -1,7 +1,12 @@
 #include "Unit2.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include "Platform.h"
@@ -87,6 +92,12 @@ void TForm2::LayoutControls() {
 
 void TForm2::btnLoeClick() {
   Memo1->clear();
+#ifdef __GLIBC__
+  // A long log is hundreds of thousands of small blocks spread over the heap; once freed, the C
+  // library keeps them for reuse and hands back only what lies at the heap's end. Clearing the
+  // log is the moment to give the whole of it back to the system.
+  malloc_trim(0);
+#endif
 }
 
 void TForm2::Button1Click() {
@@ -94,17 +105,27 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::AppendLine(const QString& line) {
-  if (initialEmptyLine_) {
-    // The one empty line the log starts with stays the first line.
-    QTextCursor cursor(Memo1->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertBlock();
-    cursor.insertText(line);
-    return;
-  }
   // Follows the newest line when the view was at the bottom; leaves it where the reader put it
-  // otherwise. On an empty text the line becomes the first line.
-  Memo1->appendPlainText(line);
+  // otherwise.
+  QScrollBar* bar = Memo1->verticalScrollBar();
+  const bool following = bar->value() == bar->maximum();
+  QTextDocument* document = Memo1->document();
+  // The program's lines carry no undo history: they cost memory for every line of a long
+  // evening, and Ctrl+Z must never take back a line the computer wrote. What the user types
+  // after them can be undone as in any text area.
+  document->setUndoRedoEnabled(false);
+  QTextCursor cursor(document);
+  cursor.movePosition(QTextCursor::End);
+  // One edit for the new block and its text: the text area then only marks the new line for
+  // layout, instead of laying it out and keeping that layout for as long as the log lives.
+  cursor.beginEditBlock();
+  // The one empty line the log starts with stays the first line; on an empty text the line
+  // becomes the first line.
+  if (initialEmptyLine_ || !document->isEmpty()) cursor.insertBlock();
+  cursor.insertText(line);
+  cursor.endEditBlock();
+  document->setUndoRedoEnabled(true);
+  if (following) bar->setValue(bar->maximum());
 }
 
 QStringList TForm2::Lines() const {

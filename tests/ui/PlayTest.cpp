@@ -44,6 +44,7 @@ class PlayTest : public QObject {
   void missingFallingSoundIsReported();
   void soundsAskedFor();
   void realFallReachesTheScreen();
+  void turnsLeaveTheBarButtonsAlone();
 };
 
 void PlayTest::firstNewGameDrawsAndWipes() {
@@ -385,6 +386,27 @@ void PlayTest::realFallReachesTheScreen() {
   QCOMPARE(f.pauses, std::vector<int>(6, 35));
   QVERIFY(took >= 6 * 35);
   QCOMPARE(shownRows, QList<int>({1, 2, 3, 4, 5, 6, 7}));
+}
+
+// The bar takes the colour of the side to move; its buttons keep their palette. The style keeps
+// a button's painted face in the pixmap cache under its palette's key, so a new palette at every
+// turn left a new face there for every button and every move, about 10 MB over an evening.
+void PlayTest::turnsLeaveTheBarButtonsAlone() {
+  Game1 program;
+  RecordingForm& f = *program.form1;
+  f.btnNeuClick();
+  const std::vector<QPushButton*> buttons{f.btnNeu, f.btnAutomatik, f.Button1, f.btnEnde};
+  std::vector<qint64> keys;
+  for (QPushButton* button : buttons) keys.push_back(button->palette().cacheKey());
+  for (int move = 1; move <= 4; ++move) {
+    ClickBoard(f, kHole11.x(), kHole11.y());
+    QCOMPARE(Discs(State(f)), move);
+    QCOMPARE(f.Panel2->palette().color(QPalette::Window),
+             move % 2 == 1 ? QColor(255, 255, 0) : QColor(255, 0, 0));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      QVERIFY2(buttons[i]->palette().cacheKey() == keys[i], qPrintable(buttons[i]->text()));
+    }
+  }
 }
 
 PLUMPSEL_UI_TEST_MAIN(PlayTest)

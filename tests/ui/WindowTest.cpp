@@ -87,6 +87,7 @@ class WindowTest : public QObject {
   void endeClosesTheProgram();
   void ratingsWindowLayout();
   void ratingsLogLines();
+  void ratingsLogUndo();
   void ratingsWindowEscapeAndFocus();
   void ratingsWindowClosesToHidden();
   void ratingsButtons_data();
@@ -275,6 +276,24 @@ void WindowTest::ratingsLogLines() {
   bar->setValue(0);
   f.AppendLine("more");
   QCOMPARE(bar->value(), 0);
+}
+
+// Undo in the log takes back what the user typed, never a line the program wrote.
+void WindowTest::ratingsLogUndo() {
+  TForm2 f;
+  f.AppendLine("a");
+  f.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(f.Memo1, "x");
+  QCOMPARE(f.Lines(), QStringList({"", "ax"}));
+  QTest::keySequence(f.Memo1, QKeySequence::Undo);
+  QCOMPARE(f.Lines(), QStringList({"", "a"}));
+  f.AppendLine("b");
+  QTest::keySequence(f.Memo1, QKeySequence::Undo);
+  QCOMPARE(f.Lines(), QStringList({"", "a", "b"}));
+  f.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(f.Memo1, "y");
+  QTest::keySequence(f.Memo1, QKeySequence::Undo);
+  QCOMPARE(f.Lines(), QStringList({"", "a", "b"}));
 }
 
 void WindowTest::ratingsWindowEscapeAndFocus() {
