@@ -27,10 +27,15 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -251,6 +256,119 @@ std::vector<std::string> Windows(const char* name) {
   return ids;
 }
 
+// What the game's threads do, read from /proc, so that a rest that does not come is explained by
+// the program's own state: where its main thread waits, and which thread used the processors.
+class ThreadProbe {
+ public:
+  explicit ThreadProbe(long pid) : pid_(pid) {}
+
+  /// Takes the run times of every thread now and then; the last few seconds are kept.
+  void Sample(Clock::time_point now, bool force = false) {
+    if (!force && !samples_.empty() && now - samples_.back().at < std::chrono::milliseconds(250))
+      return;
+    Snapshot snap{now, {}};
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Task(), error)) {
+      const std::string tid = entry.path().filename().string();
+      std::ifstream stat(entry.path() / "schedstat");
+      long long ns = 0;
+      if (!(stat >> ns)) continue;
+      snap.threads[std::atol(tid.c_str())] = {Read(tid, "comm"), ns};
+    }
+    samples_.push_back(std::move(snap));
+    while (samples_.size() > 2 && now - samples_[1].at >= kSpan) samples_.pop_front();
+  }
+
+  /// The main thread's system call now ("running" while it is on a processor).
+  std::string MainSyscall() const {
+    std::istringstream in(Read(std::to_string(pid_), "syscall"));
+    std::string first;
+    in >> first;
+    return first.empty() ? "gone" : first;
+  }
+
+  /// What a reading of MainSyscall() is, in words.
+  static std::string SyscallName(const std::string& nr) {
+    static const std::map<long, const char*> names = {
+        {SYS_ppoll, "ppoll (event loop)"},
+        {SYS_poll, "poll"},
+        {SYS_futex, "futex (a lock or condition)"},
+        {SYS_clock_nanosleep, "clock_nanosleep (a pause)"},
+        {SYS_nanosleep, "nanosleep"},
+        {SYS_read, "read"},
+        {SYS_write, "write"},
+        {SYS_writev, "writev"},
+        {SYS_recvmsg, "recvmsg"},
+        {SYS_sendmsg, "sendmsg"},
+        {SYS_openat, "openat"},
+        {SYS_mmap, "mmap"},
+    };
+    if (nr.empty() || !std::isdigit(static_cast<unsigned char>(nr[0]))) return nr;
+    const auto it = names.find(std::atol(nr.c_str()));
+    return it == names.end() ? "syscall " + nr : it->second;
+  }
+
+  /// Everything a report of a missing rest needs, read at the moment it is given up: the main
+  /// thread's state, every thread's processor time over the last seconds, and a backtrace of
+  /// every thread. Reading /proc comes first: the debugger stops the program.
+  std::string Report() {
+    std::ostringstream out;
+    const std::string main = std::to_string(pid_);
+    const std::string syscall = Read(main, "syscall");
+    out << "main thread: syscall " << syscall.substr(0, syscall.find('\n')) << " ["
+        << SyscallName(MainSyscall()) << "], wchan " << Read(main, "wchan") << ", state "
+        << State(main) << '\n';
+    Sample(Clock::now(), true);
+    if (samples_.size() >= 2) {
+      const Snapshot &from = samples_.front(), &to = samples_.back();
+      out << "processor time per thread over the last "
+          << std::chrono::duration<double>(to.at - from.at).count() << " s:\n";
+      for (const auto& [tid, now] : to.threads) {
+        const auto before = from.threads.find(tid);
+        const long long ran = now.ns - (before == from.threads.end() ? 0 : before->second.ns);
+        out << "  " << tid << (tid == pid_ ? " (main)" : "") << ' ' << now.name << ": "
+            << ran / 1000000 << " ms" << (before == from.threads.end() ? " (new)" : "") << '\n';
+      }
+    }
+    out << "backtraces:\n"
+        << Run("timeout 60 gdb -nx -batch -p " + main +
+               " -ex 'set pagination off' -ex 'thread apply all bt' 2>&1 | "
+               "grep -E '^(Thread|#)'");
+    return out.str();
+  }
+
+ private:
+  static constexpr auto kSpan = std::chrono::seconds(5);
+
+  struct Thread {
+    std::string name;
+    long long ns = 0;
+  };
+  struct Snapshot {
+    Clock::time_point at;
+    std::map<long, Thread> threads;
+  };
+
+  std::string Task() const { return "/proc/" + std::to_string(pid_) + "/task"; }
+
+  std::string Read(const std::string& tid, const char* file) const {
+    std::ifstream in(Task() + "/" + tid + "/" + file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+
+  // The one-letter state from stat, after the name in parentheses.
+  std::string State(const std::string& tid) const {
+    const std::string stat = Read(tid, "stat");
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? "?" : stat.substr(close + 2, 1);
+  }
+
+  long pid_;
+  std::deque<Snapshot> samples_;
+};
+
 // The main thread's record of the game as seen on screen, shared with the action thread.
 struct Shared {
   std::mutex mutex;
@@ -261,7 +379,8 @@ struct Shared {
   std::atomic<bool> restDone{false};
   std::atomic<bool> finished{false};
   QStringList violations;
-  std::vector<std::string> steps;  // the actions sent, for the report of a failure
+  std::vector<std::string> evidence;  // what the program was doing when a rest did not come
+  std::vector<std::string> steps;     // the actions sent, for the report of a failure
 
   void Violation(const QString& what) {
     std::lock_guard lock(mutex);
@@ -282,7 +401,7 @@ struct Fall {
 class Watcher {
  public:
   Watcher(Shared& shared, long pid, QString shots)
-      : s_(shared), pid_(pid), shots_(std::move(shots)) {}
+      : s_(shared), pid_(pid), shots_(std::move(shots)), probe_(pid) {}
 
   std::vector<Fall> falls;
   std::vector<double> rowGaps;   // between two rows of one fall on screen
@@ -314,6 +433,7 @@ class Watcher {
       if (img.rows.back().width() != g.w) return;
     }
     const auto now = Clock::now();
+    probe_.Sample(now);
     ++frames;
     const Board b = Read(img, g);
     if (b.readable) {
@@ -404,7 +524,9 @@ class Watcher {
   void WaitForRest(const Board& b, Clock::time_point now) {
     if (!restStart_) restStart_ = now;
     const bool overdue = now - *restStart_ > std::chrono::seconds(60);
+    ++syscallsSeen_[ThreadProbe::SyscallName(probe_.MainSyscall())];
     if (!b.readable) {
+      ++unreadableWaiting_;
       if (overdue) GiveUpRest("the board could not be read for 60 s: " + b.why, "unreadable");
       return;
     }
@@ -416,24 +538,57 @@ class Watcher {
       waitingSince_ = now;
       ranAtWaiting_ = ran;
     }
-    if (MainThreadWaits() && stableSince_ && now - *waitingSince_ >= quiet &&
-        now - *stableSince_ >= quiet) {
+    const bool waits = MainThreadWaits();
+    const bool idle = now - *waitingSince_ >= quiet;
+    const bool stable = stableSince_ && now - *stableSince_ >= quiet;
+    if (waits && idle && stable) {
       CheckRest(b);
       restStart_.reset();
       waitingSince_.reset();
+      ForgetWait();
       s_.restDone = true;
       return;
     }
+    notWaiting_ += !waits;
+    busy_ += !idle;
+    changing_ += !stable;
     if (overdue)
       GiveUpRest("the program did not come to rest within 60 s; last board:\n" + b.Text(),
                  "no-rest");
   }
 
-  // The wanted rest did not come: reported, and the storm let go on.
+  void ForgetWait() {
+    syscallsSeen_.clear();
+    notWaiting_ = busy_ = changing_ = unreadableWaiting_ = 0;
+  }
+
+  // The wanted rest did not come: reported with what the program was doing at that moment, and
+  // the storm let go on.
   void GiveUpRest(const QString& why, const char* shot) {
+    std::ostringstream out;
+    out << why.toStdString() << "\n";
+    out << probe_.Report();
+    out << "readings while waiting: main thread not in the event loop's wait " << notWaiting_
+        << ", main thread ran over 5 ms within 400 ms " << busy_ << ", board changed within 400 ms "
+        << changing_ << ", board unreadable " << unreadableWaiting_ << "\n";
+    out << "main thread's system call as read while waiting:";
+    for (const auto& [name, n] : syscallsSeen_) out << "\n  " << n << "x " << name;
+    const auto boxes = Windows("Plumpsel");
+    out << "\nmessage boxes open: " << (boxes.empty() ? 0 : boxes.size() - 1)
+        << "; ratings window open: " << (Windows("Bewertungen").empty() ? "no" : "yes") << "\n";
+    const QString picture = Save(shot);
+    out << "screenshot: " << (picture.isEmpty() ? "none" : picture.toStdString()) << "\n";
+    if (!shots_.isEmpty()) {
+      std::ofstream(QString("%1/%2.txt").arg(shots_, shot).toStdString()) << out.str();
+    }
     s_.Violation(why);
-    Save(shot);
+    {
+      std::lock_guard lock(s_.mutex);
+      s_.evidence.push_back(out.str());
+    }
     restStart_.reset();
+    waitingSince_.reset();
+    ForgetWait();
     s_.restDone = true;
   }
 
@@ -499,11 +654,12 @@ class Watcher {
   }
 
   // A picture of the whole screen, for a look at what broke an invariant.
-  void Save(const char* what) {
-    if (shots_.isEmpty() || saved_ > 5) return;
+  QString Save(const char* what) {
+    if (shots_.isEmpty() || saved_ > 5) return {};
     QDir().mkpath(shots_);
     const QString file = QString("%1/%2-%3.png").arg(shots_).arg(++saved_).arg(what);
     QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    return file;
   }
 
  public:
@@ -523,6 +679,10 @@ class Watcher {
   int landed_ = 0, restDiscs_ = 0, saved_ = 0;
   bool uncounted_ = true;
   QString lastWhy_;
+  ThreadProbe probe_;
+  // While a rest is awaited: the main thread's system calls as read, and what held the rest off.
+  std::map<std::string, int> syscallsSeen_;
+  int notWaiting_ = 0, busy_ = 0, changing_ = 0, unreadableWaiting_ = 0;
 };
 
 class Actor {
@@ -868,6 +1028,8 @@ int main(int argc, char** argv) {
   if (!shared.violations.isEmpty()) {
     std::printf("FAILED, seed %llu:\n", static_cast<unsigned long long>(seed));
     for (const QString& v : shared.violations) std::printf("  %s\n", qPrintable(v));
+    for (const std::string& e : shared.evidence)
+      std::printf("--- when the rest was given up:\n%s", e.c_str());
     std::printf("last actions:\n");
     const auto& steps = shared.steps;
     for (std::size_t i = steps.size() > 30 ? steps.size() - 30 : 0; i < steps.size(); ++i)
