@@ -333,7 +333,7 @@ class ThreadProbe {
     out << "backtraces:\n"
         << Run("timeout 60 gdb -nx -batch -p " + main +
                " -ex 'set pagination off' -ex 'thread apply all bt' 2>&1 | "
-               "grep -E '^(Thread|#)'");
+               "grep -vE '^\\[(New|Thread debugging|Inferior)|^Using host libthread_db'");
     return out.str();
   }
 
@@ -438,11 +438,21 @@ class Watcher {
     const Board b = Read(img, g);
     if (b.readable) {
       Track(b, Ms(now));
-      if (!last_ || !last_->SameCells(b)) stableSince_ = now;
+      // A frame that could not be read (a message box opening over the board, a repaint caught
+      // halfway) ends the stillness, so the board seen after it starts a new one even when it
+      // looks as before: the box that ends a game comes up after the last disc has landed.
+      if (!stableSince_ || !last_ || !last_->SameCells(b)) {
+        stableSince_ = now;
+        if (last_ && s_.restWanted) {
+          changedFrom_ = last_->Text();
+          changedTo_ = b.Text();
+        }
+      }
       last_ = b;
     } else {
       ++unreadable;
       lastWhy_ = b.why;
+      lastUnreadable_ = now;
       stableSince_.reset();
     }
     if (s_.restWanted && !s_.restDone) WaitForRest(b, now);
@@ -558,6 +568,8 @@ class Watcher {
   }
 
   void ForgetWait() {
+    changedFrom_.clear();
+    changedTo_.clear();
     syscallsSeen_.clear();
     notWaiting_ = busy_ = changing_ = unreadableWaiting_ = 0;
   }
@@ -571,6 +583,14 @@ class Watcher {
     out << "readings while waiting: main thread not in the event loop's wait " << notWaiting_
         << ", main thread ran over 5 ms within 400 ms " << busy_ << ", board changed within 400 ms "
         << changing_ << ", board unreadable " << unreadableWaiting_ << "\n";
+    if (!changedTo_.isEmpty())
+      out << "the board's last change while waiting, from:\n"
+          << changedFrom_.toStdString() << "\nto:\n"
+          << changedTo_.toStdString() << "\n";
+    if (lastUnreadable_)
+      out << "last unreadable frame "
+          << std::chrono::duration<double>(Clock::now() - *lastUnreadable_).count()
+          << " s ago: " << lastWhy_.toStdString() << "\n";
     out << "main thread's system call as read while waiting:";
     for (const auto& [name, n] : syscallsSeen_) out << "\n  " << n << "x " << name;
     const auto boxes = Windows("Plumpsel");
@@ -579,7 +599,8 @@ class Watcher {
     const QString picture = Save(shot);
     out << "screenshot: " << (picture.isEmpty() ? "none" : picture.toStdString()) << "\n";
     if (!shots_.isEmpty()) {
-      std::ofstream(QString("%1/%2.txt").arg(shots_, shot).toStdString()) << out.str();
+      std::ofstream(QString("%1/%2-%3.txt").arg(shots_).arg(saved_).arg(shot).toStdString())
+          << out.str();
     }
     s_.Violation(why);
     {
@@ -672,7 +693,7 @@ class Watcher {
   int epoch_ = -1;
   std::optional<Board> last_;
   std::optional<Falling> falling_;
-  std::optional<Clock::time_point> stableSince_, restStart_, waitingSince_;
+  std::optional<Clock::time_point> stableSince_, restStart_, waitingSince_, lastUnreadable_;
   Clock::time_point settleUntil_;
   double lastLanding_ = 0;
   long long ranAtWaiting_ = 0;
@@ -682,6 +703,7 @@ class Watcher {
   ThreadProbe probe_;
   // While a rest is awaited: the main thread's system calls as read, and what held the rest off.
   std::map<std::string, int> syscallsSeen_;
+  QString changedFrom_, changedTo_;
   int notWaiting_ = 0, busy_ = 0, changing_ = 0, unreadableWaiting_ = 0;
 };
 
