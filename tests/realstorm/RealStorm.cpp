@@ -407,6 +407,10 @@ class Watcher {
   std::vector<double> rowGaps;   // between two rows of one fall on screen
   std::vector<double> turnGaps;  // from a landing to the first cell of the next fall
   long frames = 0, unreadable = 0, rests = 0, missedRows = 0;
+  // The longest gap between two rows of a fall, and what the game's main thread was found doing
+  // meanwhile: running (work on the event thread), a lock, or its pause.
+  double longestGap = 0;
+  std::map<std::string, int> longestGapSyscalls;
 
   void Step() {
     Geometry g;
@@ -434,6 +438,7 @@ class Watcher {
     }
     const auto now = Clock::now();
     probe_.Sample(now);
+    if (falling_) ++gapSyscalls_[ThreadProbe::SyscallName(probe_.MainSyscall())];
     ++frames;
     const Board b = Read(img, g);
     if (b.readable) {
@@ -488,12 +493,17 @@ class Watcher {
       }
       if (top > f.row) {
         // A gap over more than one row means readings were missed: no measure of a row.
-        if (top == f.row + 1)
+        if (top == f.row + 1) {
           rowGaps.push_back(t - f.last);
-        else
+          if (rowGaps.back() > longestGap) {
+            longestGap = rowGaps.back();
+            longestGapSyscalls = gapSyscalls_;
+          }
+        } else
           ++missedRows;
         f.row = top;
         f.last = t;
+        gapSyscalls_.clear();
       }
       if (f.row >= f.rest) Land(f, t);
       return;
@@ -507,6 +517,7 @@ class Watcher {
       // lines were grabbed on both sides of a repaint shows the falling disc in two rows at once,
       // and the lower copy must not pass for the disc it lands on.
       Falling f{c, top, top, b.cell[c][top], t, t, p.StackTop(c) - 1};
+      gapSyscalls_.clear();
       if (f.row >= f.rest)
         Land(f, t);
       else
@@ -703,6 +714,7 @@ class Watcher {
   ThreadProbe probe_;
   // While a rest is awaited: the main thread's system calls as read, and what held the rest off.
   std::map<std::string, int> syscallsSeen_;
+  std::map<std::string, int> gapSyscalls_;  // since the falling disc's last row
   QString changedFrom_, changedTo_;
   int notWaiting_ = 0, busy_ = 0, changing_ = 0, unreadableWaiting_ = 0;
 };
@@ -1045,6 +1057,12 @@ int main(int argc, char** argv) {
       "longest gap between two rows of a fall: %.1f ms (%zu gaps; %ld steps over more than one row "
       "between readings, not counted)\n",
       maxOf(watcher.rowGaps), watcher.rowGaps.size(), watcher.missedRows);
+  if (!watcher.longestGapSyscalls.empty()) {
+    std::printf("the game's main thread during the longest gap between two rows:");
+    for (const auto& [name, n] : watcher.longestGapSyscalls)
+      std::printf(" %dx %s;", n, name.c_str());
+    std::printf("\n");
+  }
   std::printf("landing to next first cell: median %.1f ms, longest %.1f ms\n",
               Median(watcher.turnGaps), maxOf(watcher.turnGaps));
   if (!shared.violations.isEmpty()) {
