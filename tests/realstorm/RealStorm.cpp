@@ -456,6 +456,7 @@ class Watcher {
       last_ = b;
     } else {
       ++unreadable;
+      if (falling_) falling_->gapUnseen = falling_->unseen = true;
       lastWhy_ = b.why;
       lastUnreadable_ = now;
       stableSince_.reset();
@@ -492,8 +493,9 @@ class Watcher {
         return;
       }
       if (top > f.row) {
-        // A gap over more than one row means readings were missed: no measure of a row.
-        if (top == f.row + 1) {
+        // A gap over more than one row means readings were missed: no measure of a row; nor is
+        // one whose frames could not all be read.
+        if (top == f.row + 1 && !f.gapUnseen) {
           rowGaps.push_back(t - f.last);
           if (rowGaps.back() > longestGap) {
             longestGap = rowGaps.back();
@@ -503,6 +505,7 @@ class Watcher {
           ++missedRows;
         f.row = top;
         f.last = t;
+        f.gapUnseen = false;
         gapSyscalls_.clear();
       }
       if (f.row >= f.rest) Land(f, t);
@@ -531,24 +534,39 @@ class Watcher {
     Colour colour;
     double start, last;
     int rest;  // the row it lands in
+    // Frames could not be read during the fall (a box over the board): the time until the next
+    // row seen, and the fall as a whole, measure the box, not the game.
+    bool gapUnseen = false, unseen = false;
   };
 
   void Land(const Falling& f, double t) {
     ++landed_;
     lastLanding_ = t;
-    if (f.startRow == 0 && f.row > 0) falls.push_back({f.row, t - f.start});
+    if (f.startRow == 0 && f.row > 0 && !f.unseen) falls.push_back({f.row, t - f.start});
     falling_.reset();
   }
 
   // Called while a rest is wanted: once the program's main thread has sat waiting for events
   // for a while with the same board on screen, the invariants of a settled game are checked.
   void WaitForRest(const Board& b, Clock::time_point now) {
-    if (!restStart_) restStart_ = now;
-    const bool overdue = now - *restStart_ > std::chrono::seconds(60);
+    if (!restStart_) restStart_ = lastProgress_ = now;
+    // A game that still moves is not stuck: the computer playing both sides to the end takes more
+    // than a minute on a busy machine. What is given up on is a minute without any change on the
+    // board, or five minutes in all.
+    if (stableSince_ && *stableSince_ > lastProgress_) lastProgress_ = *stableSince_;
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(now - *restStart_);
+    const bool overdue =
+        now - lastProgress_ > std::chrono::seconds(60) || waited > std::chrono::seconds(300);
+    const auto why = [&](const char* what) {
+      return QString("%1 (%2 s without a change on the board, %3 s since the rest was wanted)")
+          .arg(what)
+          .arg(std::chrono::duration_cast<std::chrono::seconds>(now - lastProgress_).count())
+          .arg(waited.count());
+    };
     ++syscallsSeen_[ThreadProbe::SyscallName(probe_.MainSyscall())];
     if (!b.readable) {
       ++unreadableWaiting_;
-      if (overdue) GiveUpRest("the board could not be read for 60 s: " + b.why, "unreadable");
+      if (overdue) GiveUpRest(why("the board could not be read") + ": " + b.why, "unreadable");
       return;
     }
     // Rest: the main thread waits in the event loop now, has spent next to no time on a processor
@@ -574,8 +592,7 @@ class Watcher {
     busy_ += !idle;
     changing_ += !stable;
     if (overdue)
-      GiveUpRest("the program did not come to rest within 60 s; last board:\n" + b.Text(),
-                 "no-rest");
+      GiveUpRest(why("the program did not come to rest") + "; last board:\n" + b.Text(), "no-rest");
   }
 
   void ForgetWait() {
@@ -705,6 +722,7 @@ class Watcher {
   std::optional<Board> last_;
   std::optional<Falling> falling_;
   std::optional<Clock::time_point> stableSince_, restStart_, waitingSince_, lastUnreadable_;
+  Clock::time_point lastProgress_;  // the board's last change while a rest is wanted
   Clock::time_point settleUntil_;
   double lastLanding_ = 0;
   long long ranAtWaiting_ = 0;
