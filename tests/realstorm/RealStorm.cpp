@@ -13,7 +13,9 @@
 // and message boxes are moved out of its way). --paste first puts FILE's text into the ratings
 // log through the clipboard, as a user pasting it would. --no-input sends no actions, for
 // measuring the computer playing both sides alone. Exit status 0 when no invariant was broken,
-// 1 otherwise; timings are reported, never judged.
+// 1 otherwise; timings are reported, never judged. When the program does not come to rest, what
+// it was doing at that moment (its threads' system calls, processor time and backtraces, read
+// from /proc and gdb) is printed with the failure and kept beside the screenshots.
 #include <sys/syscall.h>
 
 #include <QClipboard>
