@@ -12,9 +12,8 @@ werror=OFF
 
 cmake -S . -B build -G Ninja -DPLUMPSEL_WERROR=$werror
 cmake --build build -j "$jobs"
-# The real-window tests share one small machine's X servers and processors with each other; a
-# test that fails is run once more, and both runs show in the log.
-ctest --test-dir build --output-on-failure -j "$jobs" --repeat until-pass:2
+# Every test runs once: a failure is a finding to explain, never something to run again.
+ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${PLUMPSEL_SKIP_SANITIZE:-}" != "1" ]; then
   cmake -S . -B build-sanitize -G Ninja -DPLUMPSEL_WERROR=$werror -DPLUMPSEL_SANITIZE=ON \
@@ -26,5 +25,5 @@ if [ "${PLUMPSEL_SKIP_SANITIZE:-}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/build-sanitize/lsan.supp":print_suppressions=0 \
-    ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --repeat until-pass:2
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 fi

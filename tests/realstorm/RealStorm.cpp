@@ -13,7 +13,9 @@
 // and message boxes are moved out of its way). --paste first puts FILE's text into the ratings
 // log through the clipboard, as a user pasting it would. --no-input sends no actions, for
 // measuring the computer playing both sides alone. Exit status 0 when no invariant was broken,
-// 1 otherwise; timings are reported, never judged.
+// 1 otherwise; timings are reported, never judged. When the program does not come to rest, what
+// it was doing at that moment (its threads' system calls, processor time and backtraces, read
+// from /proc and gdb) is printed with the failure and kept beside the screenshots.
 #include <sys/syscall.h>
 
 #include <QClipboard>
@@ -27,10 +29,15 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -251,6 +258,119 @@ std::vector<std::string> Windows(const char* name) {
   return ids;
 }
 
+// What the game's threads do, read from /proc, so that a rest that does not come is explained by
+// the program's own state: where its main thread waits, and which thread used the processors.
+class ThreadProbe {
+ public:
+  explicit ThreadProbe(long pid) : pid_(pid) {}
+
+  /// Takes the run times of every thread now and then; the last few seconds are kept.
+  void Sample(Clock::time_point now, bool force = false) {
+    if (!force && !samples_.empty() && now - samples_.back().at < std::chrono::milliseconds(250))
+      return;
+    Snapshot snap{now, {}};
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Task(), error)) {
+      const std::string tid = entry.path().filename().string();
+      std::ifstream stat(entry.path() / "schedstat");
+      long long ns = 0;
+      if (!(stat >> ns)) continue;
+      snap.threads[std::atol(tid.c_str())] = {Read(tid, "comm"), ns};
+    }
+    samples_.push_back(std::move(snap));
+    while (samples_.size() > 2 && now - samples_[1].at >= kSpan) samples_.pop_front();
+  }
+
+  /// The main thread's system call now ("running" while it is on a processor).
+  std::string MainSyscall() const {
+    std::istringstream in(Read(std::to_string(pid_), "syscall"));
+    std::string first;
+    in >> first;
+    return first.empty() ? "gone" : first;
+  }
+
+  /// What a reading of MainSyscall() is, in words.
+  static std::string SyscallName(const std::string& nr) {
+    static const std::map<long, const char*> names = {
+        {SYS_ppoll, "ppoll (event loop)"},
+        {SYS_poll, "poll"},
+        {SYS_futex, "futex (a lock or condition)"},
+        {SYS_clock_nanosleep, "clock_nanosleep (a pause)"},
+        {SYS_nanosleep, "nanosleep"},
+        {SYS_read, "read"},
+        {SYS_write, "write"},
+        {SYS_writev, "writev"},
+        {SYS_recvmsg, "recvmsg"},
+        {SYS_sendmsg, "sendmsg"},
+        {SYS_openat, "openat"},
+        {SYS_mmap, "mmap"},
+    };
+    if (nr.empty() || !std::isdigit(static_cast<unsigned char>(nr[0]))) return nr;
+    const auto it = names.find(std::atol(nr.c_str()));
+    return it == names.end() ? "syscall " + nr : it->second;
+  }
+
+  /// Everything a report of a missing rest needs, read at the moment it is given up: the main
+  /// thread's state, every thread's processor time over the last seconds, and a backtrace of
+  /// every thread. Reading /proc comes first: the debugger stops the program.
+  std::string Report() {
+    std::ostringstream out;
+    const std::string main = std::to_string(pid_);
+    const std::string syscall = Read(main, "syscall");
+    out << "main thread: syscall " << syscall.substr(0, syscall.find('\n')) << " ["
+        << SyscallName(MainSyscall()) << "], wchan " << Read(main, "wchan") << ", state "
+        << State(main) << '\n';
+    Sample(Clock::now(), true);
+    if (samples_.size() >= 2) {
+      const Snapshot &from = samples_.front(), &to = samples_.back();
+      out << "processor time per thread over the last "
+          << std::chrono::duration<double>(to.at - from.at).count() << " s:\n";
+      for (const auto& [tid, now] : to.threads) {
+        const auto before = from.threads.find(tid);
+        const long long ran = now.ns - (before == from.threads.end() ? 0 : before->second.ns);
+        out << "  " << tid << (tid == pid_ ? " (main)" : "") << ' ' << now.name << ": "
+            << ran / 1000000 << " ms" << (before == from.threads.end() ? " (new)" : "") << '\n';
+      }
+    }
+    out << "backtraces:\n"
+        << Run("timeout 60 gdb -nx -batch -p " + main +
+               " -ex 'set pagination off' -ex 'thread apply all bt' 2>&1 | "
+               "grep -vE '^\\[(New|Thread debugging|Inferior)|^Using host libthread_db'");
+    return out.str();
+  }
+
+ private:
+  static constexpr auto kSpan = std::chrono::seconds(5);
+
+  struct Thread {
+    std::string name;
+    long long ns = 0;
+  };
+  struct Snapshot {
+    Clock::time_point at;
+    std::map<long, Thread> threads;
+  };
+
+  std::string Task() const { return "/proc/" + std::to_string(pid_) + "/task"; }
+
+  std::string Read(const std::string& tid, const char* file) const {
+    std::ifstream in(Task() + "/" + tid + "/" + file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+
+  // The one-letter state from stat, after the name in parentheses.
+  std::string State(const std::string& tid) const {
+    const std::string stat = Read(tid, "stat");
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? "?" : stat.substr(close + 2, 1);
+  }
+
+  long pid_;
+  std::deque<Snapshot> samples_;
+};
+
 // The main thread's record of the game as seen on screen, shared with the action thread.
 struct Shared {
   std::mutex mutex;
@@ -261,7 +381,8 @@ struct Shared {
   std::atomic<bool> restDone{false};
   std::atomic<bool> finished{false};
   QStringList violations;
-  std::vector<std::string> steps;  // the actions sent, for the report of a failure
+  std::vector<std::string> evidence;  // what the program was doing when a rest did not come
+  std::vector<std::string> steps;     // the actions sent, for the report of a failure
 
   void Violation(const QString& what) {
     std::lock_guard lock(mutex);
@@ -282,12 +403,16 @@ struct Fall {
 class Watcher {
  public:
   Watcher(Shared& shared, long pid, QString shots)
-      : s_(shared), pid_(pid), shots_(std::move(shots)) {}
+      : s_(shared), pid_(pid), shots_(std::move(shots)), probe_(pid) {}
 
   std::vector<Fall> falls;
   std::vector<double> rowGaps;   // between two rows of one fall on screen
   std::vector<double> turnGaps;  // from a landing to the first cell of the next fall
   long frames = 0, unreadable = 0, rests = 0, missedRows = 0;
+  // The longest gap between two rows of a fall, and what the game's main thread was found doing
+  // meanwhile: running (work on the event thread), a lock, or its pause.
+  double longestGap = 0;
+  std::map<std::string, int> longestGapSyscalls;
 
   void Step() {
     Geometry g;
@@ -314,15 +439,28 @@ class Watcher {
       if (img.rows.back().width() != g.w) return;
     }
     const auto now = Clock::now();
+    probe_.Sample(now);
+    if (falling_) ++gapSyscalls_[ThreadProbe::SyscallName(probe_.MainSyscall())];
     ++frames;
     const Board b = Read(img, g);
     if (b.readable) {
       Track(b, Ms(now));
-      if (!last_ || !last_->SameCells(b)) stableSince_ = now;
+      // A frame that could not be read (a message box opening over the board, a repaint caught
+      // halfway) ends the stillness, so the board seen after it starts a new one even when it
+      // looks as before: the box that ends a game comes up after the last disc has landed.
+      if (!stableSince_ || !last_ || !last_->SameCells(b)) {
+        stableSince_ = now;
+        if (last_ && s_.restWanted) {
+          changedFrom_ = last_->Text();
+          changedTo_ = b.Text();
+        }
+      }
       last_ = b;
     } else {
       ++unreadable;
+      if (falling_) falling_->gapUnseen = falling_->unseen = true;
       lastWhy_ = b.why;
+      lastUnreadable_ = now;
       stableSince_.reset();
     }
     if (s_.restWanted && !s_.restDone) WaitForRest(b, now);
@@ -357,13 +495,20 @@ class Watcher {
         return;
       }
       if (top > f.row) {
-        // A gap over more than one row means readings were missed: no measure of a row.
-        if (top == f.row + 1)
+        // A gap over more than one row means readings were missed: no measure of a row; nor is
+        // one whose frames could not all be read.
+        if (top == f.row + 1 && !f.gapUnseen) {
           rowGaps.push_back(t - f.last);
-        else
+          if (rowGaps.back() > longestGap) {
+            longestGap = rowGaps.back();
+            longestGapSyscalls = gapSyscalls_;
+          }
+        } else
           ++missedRows;
         f.row = top;
         f.last = t;
+        f.gapUnseen = false;
+        gapSyscalls_.clear();
       }
       if (f.row >= f.rest) Land(f, t);
       return;
@@ -377,6 +522,7 @@ class Watcher {
       // lines were grabbed on both sides of a repaint shows the falling disc in two rows at once,
       // and the lower copy must not pass for the disc it lands on.
       Falling f{c, top, top, b.cell[c][top], t, t, p.StackTop(c) - 1};
+      gapSyscalls_.clear();
       if (f.row >= f.rest)
         Land(f, t);
       else
@@ -390,22 +536,39 @@ class Watcher {
     Colour colour;
     double start, last;
     int rest;  // the row it lands in
+    // Frames could not be read during the fall (a box over the board): the time until the next
+    // row seen, and the fall as a whole, measure the box, not the game.
+    bool gapUnseen = false, unseen = false;
   };
 
   void Land(const Falling& f, double t) {
     ++landed_;
     lastLanding_ = t;
-    if (f.startRow == 0 && f.row > 0) falls.push_back({f.row, t - f.start});
+    if (f.startRow == 0 && f.row > 0 && !f.unseen) falls.push_back({f.row, t - f.start});
     falling_.reset();
   }
 
   // Called while a rest is wanted: once the program's main thread has sat waiting for events
   // for a while with the same board on screen, the invariants of a settled game are checked.
   void WaitForRest(const Board& b, Clock::time_point now) {
-    if (!restStart_) restStart_ = now;
-    const bool overdue = now - *restStart_ > std::chrono::seconds(60);
+    if (!restStart_) restStart_ = lastProgress_ = now;
+    // A game that still moves is not stuck: the computer playing both sides to the end takes more
+    // than a minute on a busy machine. What is given up on is a minute without any change on the
+    // board, or five minutes in all.
+    if (stableSince_ && *stableSince_ > lastProgress_) lastProgress_ = *stableSince_;
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(now - *restStart_);
+    const bool overdue =
+        now - lastProgress_ > std::chrono::seconds(60) || waited > std::chrono::seconds(300);
+    const auto why = [&](const char* what) {
+      return QString("%1 (%2 s without a change on the board, %3 s since the rest was wanted)")
+          .arg(what)
+          .arg(std::chrono::duration_cast<std::chrono::seconds>(now - lastProgress_).count())
+          .arg(waited.count());
+    };
+    ++syscallsSeen_[ThreadProbe::SyscallName(probe_.MainSyscall())];
     if (!b.readable) {
-      if (overdue) GiveUpRest("the board could not be read for 60 s: " + b.why, "unreadable");
+      ++unreadableWaiting_;
+      if (overdue) GiveUpRest(why("the board could not be read") + ": " + b.why, "unreadable");
       return;
     }
     // Rest: the main thread waits in the event loop now, has spent next to no time on a processor
@@ -416,24 +579,67 @@ class Watcher {
       waitingSince_ = now;
       ranAtWaiting_ = ran;
     }
-    if (MainThreadWaits() && stableSince_ && now - *waitingSince_ >= quiet &&
-        now - *stableSince_ >= quiet) {
+    const bool waits = MainThreadWaits();
+    const bool idle = now - *waitingSince_ >= quiet;
+    const bool stable = stableSince_ && now - *stableSince_ >= quiet;
+    if (waits && idle && stable) {
       CheckRest(b);
       restStart_.reset();
       waitingSince_.reset();
+      ForgetWait();
       s_.restDone = true;
       return;
     }
+    notWaiting_ += !waits;
+    busy_ += !idle;
+    changing_ += !stable;
     if (overdue)
-      GiveUpRest("the program did not come to rest within 60 s; last board:\n" + b.Text(),
-                 "no-rest");
+      GiveUpRest(why("the program did not come to rest") + "; last board:\n" + b.Text(), "no-rest");
   }
 
-  // The wanted rest did not come: reported, and the storm let go on.
+  void ForgetWait() {
+    changedFrom_.clear();
+    changedTo_.clear();
+    syscallsSeen_.clear();
+    notWaiting_ = busy_ = changing_ = unreadableWaiting_ = 0;
+  }
+
+  // The wanted rest did not come: reported with what the program was doing at that moment, and
+  // the storm let go on.
   void GiveUpRest(const QString& why, const char* shot) {
+    std::ostringstream out;
+    out << why.toStdString() << "\n";
+    out << probe_.Report();
+    out << "readings while waiting: main thread not in the event loop's wait " << notWaiting_
+        << ", main thread ran over 5 ms within 400 ms " << busy_ << ", board changed within 400 ms "
+        << changing_ << ", board unreadable " << unreadableWaiting_ << "\n";
+    if (!changedTo_.isEmpty())
+      out << "the board's last change while waiting, from:\n"
+          << changedFrom_.toStdString() << "\nto:\n"
+          << changedTo_.toStdString() << "\n";
+    if (lastUnreadable_)
+      out << "last unreadable frame "
+          << std::chrono::duration<double>(Clock::now() - *lastUnreadable_).count()
+          << " s ago: " << lastWhy_.toStdString() << "\n";
+    out << "main thread's system call as read while waiting:";
+    for (const auto& [name, n] : syscallsSeen_) out << "\n  " << n << "x " << name;
+    const auto boxes = Windows("Plumpsel");
+    out << "\nmessage boxes open: " << (boxes.empty() ? 0 : boxes.size() - 1)
+        << "; ratings window open: " << (Windows("Bewertungen").empty() ? "no" : "yes") << "\n";
+    const QString picture = Save(shot);
+    out << "screenshot: " << (picture.isEmpty() ? "none" : picture.toStdString()) << "\n";
+    if (!shots_.isEmpty()) {
+      std::ofstream(QString("%1/%2-%3.txt").arg(shots_).arg(saved_).arg(shot).toStdString())
+          << out.str();
+    }
     s_.Violation(why);
-    Save(shot);
+    {
+      std::lock_guard lock(s_.mutex);
+      s_.evidence.push_back(out.str());
+    }
     restStart_.reset();
+    waitingSince_.reset();
+    ForgetWait();
     s_.restDone = true;
   }
 
@@ -499,11 +705,12 @@ class Watcher {
   }
 
   // A picture of the whole screen, for a look at what broke an invariant.
-  void Save(const char* what) {
-    if (shots_.isEmpty() || saved_ > 5) return;
+  QString Save(const char* what) {
+    if (shots_.isEmpty() || saved_ > 5) return {};
     QDir().mkpath(shots_);
     const QString file = QString("%1/%2-%3.png").arg(shots_).arg(++saved_).arg(what);
     QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    return file;
   }
 
  public:
@@ -516,13 +723,20 @@ class Watcher {
   int epoch_ = -1;
   std::optional<Board> last_;
   std::optional<Falling> falling_;
-  std::optional<Clock::time_point> stableSince_, restStart_, waitingSince_;
+  std::optional<Clock::time_point> stableSince_, restStart_, waitingSince_, lastUnreadable_;
+  Clock::time_point lastProgress_;  // the board's last change while a rest is wanted
   Clock::time_point settleUntil_;
   double lastLanding_ = 0;
   long long ranAtWaiting_ = 0;
   int landed_ = 0, restDiscs_ = 0, saved_ = 0;
   bool uncounted_ = true;
   QString lastWhy_;
+  ThreadProbe probe_;
+  // While a rest is awaited: the main thread's system calls as read, and what held the rest off.
+  std::map<std::string, int> syscallsSeen_;
+  std::map<std::string, int> gapSyscalls_;  // since the falling disc's last row
+  QString changedFrom_, changedTo_;
+  int notWaiting_ = 0, busy_ = 0, changing_ = 0, unreadableWaiting_ = 0;
 };
 
 class Actor {
@@ -863,11 +1077,19 @@ int main(int argc, char** argv) {
       "longest gap between two rows of a fall: %.1f ms (%zu gaps; %ld steps over more than one row "
       "between readings, not counted)\n",
       maxOf(watcher.rowGaps), watcher.rowGaps.size(), watcher.missedRows);
+  if (!watcher.longestGapSyscalls.empty()) {
+    std::printf("the game's main thread during the longest gap between two rows:");
+    for (const auto& [name, n] : watcher.longestGapSyscalls)
+      std::printf(" %dx %s;", n, name.c_str());
+    std::printf("\n");
+  }
   std::printf("landing to next first cell: median %.1f ms, longest %.1f ms\n",
               Median(watcher.turnGaps), maxOf(watcher.turnGaps));
   if (!shared.violations.isEmpty()) {
     std::printf("FAILED, seed %llu:\n", static_cast<unsigned long long>(seed));
     for (const QString& v : shared.violations) std::printf("  %s\n", qPrintable(v));
+    for (const std::string& e : shared.evidence)
+      std::printf("--- when the rest was given up:\n%s", e.c_str());
     std::printf("last actions:\n");
     const auto& steps = shared.steps;
     for (std::size_t i = steps.size() > 30 ? steps.size() - 30 : 0; i < steps.size(); ++i)

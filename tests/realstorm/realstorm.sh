@@ -26,7 +26,7 @@ wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Plumpsel$' | head 
 # With no window manager the windows sit where the program puts them; the ratings window opens
 # at x 629..1104, so the main window is moved to the right of it.
 xdotool windowmove --sync "$wid" 1120 100
-sleep 1  # the first idle call opens the music; let the start settle
+await_rest  # the first idle call opens the sounds; the storm starts on a settled game
 
 status=0
 "$storm" --pid "$gpid" --window "$wid" --seed "$seed" --seconds "$seconds" --shots "$shots" "$@" ||

@@ -12,9 +12,9 @@ work=$(mktemp -d)
 . "$(dirname "$0")/lib.sh"
 trap smoke_cleanup EXIT
 
-# The report must be on screen within this many seconds of the sound being asked for (more for
-# a sanitizer build, which runs several times slower).
-box_seconds=${BOX_SECONDS:-1}
+# The report must come: an open that waits for ever is what the hostile files aim at. How soon it
+# comes is printed, not judged, for a busy machine only makes it later.
+box_seconds=${BOX_SECONDS:-30}
 # Above the clean run's highest memory, a refused file may cost at most this much.
 spare_kib=$((${SPARE_MIB:-48} * 1024))
 

@@ -24,7 +24,7 @@ start_x() {
   Xvfb -displayfd "$fd" -screen 0 "${1:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xpid=$!
   exec {fd}>&-
-  for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+  for _ in $(seq 1200); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n 1 "$work/display")"
   unset WAYLAND_DISPLAY
@@ -82,13 +82,30 @@ await_pixel() {  # await_pixel <x> <y> <r,g,b>: until the pixel shows the colour
 
 click() { xdotool mousemove $(($1 + ox)) $(($2 + oy)) click 1; }
 
+# await_rest [<seconds>]: until the game has come to rest: its main thread blocked in the event
+# loop's poll (not in a pause, not running) and under 5 ms on a processor over 0.3 s. Judged by
+# what the program does, so a busy machine makes it slower, never wrong; fails after 60 s.
+await_rest() {
+  local task="/proc/$gpid/task/$gpid" limit=${1:-60} before ran
+  local until=$(($(date +%s) + limit))
+  while [ "$(date +%s)" -lt "$until" ]; do
+    before=$(cut -d ' ' -f 1 "$task/schedstat" 2>/dev/null) || fail "plumpsel is gone"
+    sleep 0.3
+    ran=$(cut -d ' ' -f 1 "$task/schedstat" 2>/dev/null) || fail "plumpsel is gone"
+    case $(cat "$task/wchan" 2>/dev/null) in
+      poll_schedule_timeout* | do_sys_poll*) [ $((ran - before)) -lt 5000000 ] && return 0 ;;
+    esac
+  done
+  fail "the game did not come to rest within $limit s (main thread: $(cat "$task/wchan"))"
+}
+
 # new_game: "Neues Spiel" pressed for the first time; returns once its wipe is over, when a click
 # into the board counts. The first wipe clears a board that is drawn empty, so no pixel shows its
-# end: after the board has appeared, the wipe's 49 pauses of 5 ms are waited out with room to spare.
+# end: after the board has appeared, the game is waited for until it rests again.
 new_game() {
   click $NEU
   await_pixel $TOP4 $BLACK
-  sleep 1
+  await_rest
 }
 
 # Places of the main window's controls in client coordinates.

@@ -39,12 +39,12 @@ cp "$work/shot.png" "$shots/after-move.png"
 click $SPIELER1
 click $SPIELER2
 box=
-for _ in $(seq 240); do
+for _ in $(seq 960); do
   box=$(boxes | head -n 1)
   [ -n "$box" ] && break
   sleep 0.25
 done
-[ -n "$box" ] || { import -window root "$work/shot.png"; fail "no end-of-game message after 60 s"; }
+[ -n "$box" ] || { import -window root "$work/shot.png"; fail "no end-of-game message after 240 s"; }
 import -window root "$shots/game-over.png"
 close_box "$box"
 

@@ -17,7 +17,7 @@ socket="plumpsel-test-$$"
 weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-config \
   >"$work/weston.log" 2>&1 &
 wpid=$!
-for _ in $(seq 200); do
+for _ in $(seq 1200); do
   [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
   kill -0 "$wpid" 2>/dev/null || break
   sleep 0.05
