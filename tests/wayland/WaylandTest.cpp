@@ -2,10 +2,15 @@
 // model that drives the computer player must hold on the native Wayland platform as on X11.
 // Computer sides play from idle calls alone, a board click drops a disc, the program sleeps
 // while nothing happens, and "Ende" ends the event loop with exit code 0.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 #include "UiTest.h"
 
@@ -66,10 +71,31 @@ Rest QuietRest() {
 
 }  // namespace
 
+// Mesa's DRI driver, which Qt's Wayland platform loads for EGL, is unloaded when the platform is
+// torn down at exit while it still holds a block of its own (128 bytes with Debian's Mesa
+// 22.3.6-1+deb12u2). LeakSanitizer then reports that block as allocated from an unknown module,
+// which no suppression can name. Kept loaded, the block stays reachable from the driver, and a
+// leak of the program's own still shows.
+void KeepGraphicsDriversLoaded() {
+  std::vector<std::string> drivers;
+  // Collected first: dlopen must not run while the loader's list is being walked.
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) {
+        const std::string path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        if (path.find("/dri/") != std::string::npos)
+          static_cast<std::vector<std::string>*>(out)->push_back(path);
+        return 0;
+      },
+      &drivers);
+  for (const std::string& path : drivers)
+    dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 class WaylandTest : public QObject {
   Q_OBJECT
  private slots:
   void init() { SetPauseScale(0.02); }
+  void cleanupTestCase() { KeepGraphicsDriversLoaded(); }
   void runsOnWayland();
   void boardClickDropsADisc();
   void bothComputerSidesPlayToTheEnd();
