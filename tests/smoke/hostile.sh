@@ -31,6 +31,9 @@ cases=(
   "Start.mid   sparse"
 )
 
+# The centre of the sixth cell of column 4, well away from the centre of its fourth.
+COLUMN4_ROW6="256 409"
+
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 
 for row in "${cases[@]}"; do
@@ -66,9 +69,14 @@ for row in "${cases[@]}"; do
     [ "$(pixel $BOTTOM4)" = "$BLACK" ] || fail "a disc fell although its sound was refused"
     # Without the hostile file the same click plays from the install's own sounds.
     rm "$folder/$name"
+    # Into another cell of the column: two presses on one spot within the double-click time
+    # are a double click, whose second press drops no disc, and closing a report with Return
+    # takes less than that.
+    click $COLUMN4_ROW6
+  else
+    click $COLUMN4
   fi
 
-  click $COLUMN4
   await_pixel $BOTTOM4 $RED
   await_pixel $BAR $YELLOW
   [ -z "$(boxes)" ] || fail "an unexpected message box"
