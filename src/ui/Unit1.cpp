@@ -28,12 +28,8 @@ namespace plumpsel::ui {
 
 TForm1* Form1 = nullptr;
 
-/// True while a computer move started by the idle handler runs; nested idle calls (in the
-/// end-of-game message box) then return at once. One for the whole program.
-bool IdleBusy = false;
-
 bool IdleIsBusy() {
-  return IdleBusy;
+  return Form1 != nullptr && TForm1Private::IdleBusy(*Form1);
 }
 
 namespace {
@@ -142,13 +138,13 @@ int ColumnOfKey(const QKeyEvent& key) {
 }  // namespace
 
 auto TForm1::StartAction(Action kind) {
-  if (++actionDepth_ == 1) HoldLogRepaints(true);
+  if (gate_.Begin()) HoldLogRepaints(true);
   emit actionStarted(kind);
   return ScopeExit([this, kind] { EndAction(kind); });
 }
 
 void TForm1::EndAction(Action kind) {
-  if (--actionDepth_ == 0) {
+  if (gate_.End()) {
     HoldLogRepaints(false);
     // A landed disc or a finished wipe; nothing is said while a disc is still falling.
     DescribeBoard();
@@ -157,7 +153,7 @@ void TForm1::EndAction(Action kind) {
   // Also after an action that failed: the user asked for a new game, and the failure is
   // reported on its own. Posted, so it runs before the loop's next idle call can start a
   // computer move, and outside whatever handler is unwinding now.
-  if (actionDepth_ == 0 && newGamePending_) {
+  if (!gate_.Running() && gate_.NewGamePending()) {
     QMetaObject::invokeMethod(
         this, [this] { RunHandler([this] { RunPendingNewGame(); }); }, Qt::QueuedConnection);
   }
@@ -291,13 +287,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (idleMovesSuspended_ &&
+  if (gate_.IdleMovesSuspended() &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
     if (auto* widget = qobject_cast<QWidget*>(watched)) {
       // Only input in the game's own windows counts; the click that closes an error report
       // must not bring the next failing attempt.
       QWidget* window = widget->window();
-      if (window == this || (Form2 != nullptr && window == Form2)) idleMovesSuspended_ = false;
+      if (window == this || (Form2 != nullptr && window == Form2)) gate_.ResumeIdleMoves();
     }
   }
   // Digits play wherever the focus is in this window, so the filter sees them before a control.
@@ -324,12 +320,11 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::btnNeuClick() {
-  if (MoveOrWipeRunning()) {
-    // Kept for the end of the running action; more presses meanwhile make no more games.
-    newGamePending_ = true;
+  if (gate_.Ask(ActionGate::Request::NewGame) == ActionGate::Answer::Keep) {
+    gate_.KeepNewGame();
     return;
   }
-  newGamePending_ = false;
+  gate_.TakeNewGame();
   const auto action = StartAction(Action::Wipe);
   if (!game_.GameStarted) {
     DrawBoard();
@@ -349,14 +344,12 @@ void TForm1::btnNeuClick() {
 }
 
 void TForm1::RunPendingNewGame() {
-  // Another action may have got in first (input queued behind the one that ended); its end
-  // posts this again.
-  if (!newGamePending_ || MoveOrWipeRunning()) return;
+  if (gate_.Ask(ActionGate::Request::PendingNewGame) != ActionGate::Answer::Run) return;
   btnNeuClick();
 }
 
 void TForm1::btnAutomatikClick() {
-  if (ActionsHeld()) return;
+  if (gate_.Ask(ActionGate::Request::ComputerButton) != ActionGate::Answer::Run) return;
   const auto action = StartAction(Action::Computer);
   game_.ComputerTurn();
 }
@@ -367,7 +360,8 @@ void TForm1::Image1MouseMove(int x, int y) {
 }
 
 bool TForm1::MayStartMove() const {
-  return game_.GameStarted && !game_.Busy && !ActionsHeld() && !SideToMoveIsComputer();
+  return game_.GameStarted && gate_.Ask(ActionGate::Request::UserMove) == ActionGate::Answer::Run &&
+         !SideToMoveIsComputer();
 }
 
 void TForm1::DropUserDisc(int column) {
@@ -411,8 +405,9 @@ void TForm1::cbxMusikClick() {
 }
 
 void TForm1::MyIdleHandler() {
-  if (!MP2->isHidden()) {
-    // The first idle call: the window is up, now the sound starts and the music is opened.
+  const ActionGate::Answer answer = gate_.Ask(ActionGate::Request::IdleCall);
+  if (answer == ActionGate::Answer::FirstIdleCall) {
+    // The window is up, now the sound starts and the music is opened.
     try {
       MP1->Open();
       MP1->Play();
@@ -421,19 +416,20 @@ void TForm1::MyIdleHandler() {
       std::cerr << "plumpsel: " << error.what() << '\n';
     }
     MP2->hide();
+    gate_.FirstIdleCallRan();
     BusyCursor cursor;
     MP2->SetFileName("Start.mid");
     MP2->Open();
     if (cbxMusik->isChecked()) MP2->Play();
-    IdleBusy = false;
+    gate_.IdleBusy = false;
     return;
   }
-  if (IdleBusy || idleMovesSuspended_) return;
-  const auto busy = ScopedValue(IdleBusy, true);
+  if (answer != ActionGate::Answer::Run) return;
+  const auto busy = ScopedValue(gate_.IdleBusy, true);
   try {
     ComputerMove();
   } catch (...) {
-    idleMovesSuspended_ = true;
+    gate_.SuspendIdleMoves();
     throw;
   }
 }
@@ -442,7 +438,7 @@ void TForm1::ComputerMove() {
   if (game_.HasFour() || game_.BoardFull()) return;
   if (!SideToMoveIsComputer()) return;
   // A new game that waits for the end of a running action comes first.
-  if (ActionsHeld()) return;
+  if (gate_.Ask(ActionGate::Request::ComputerMove) != ActionGate::Answer::Run) return;
   const auto action = StartAction(Action::ComputerMove);
   BusyCursor cursor;
   ProcessPendingEvents();
@@ -510,7 +506,7 @@ void TForm1::ShowMessage(const std::string& text) {
   // The end of the game is on the board before the box that tells it takes the focus.
   DescribeBoard();
   ShowMessageBox(QString::fromUtf8(text), this);
-  if (MoveOrWipeRunning()) HoldLogRepaints(true);
+  if (gate_.Running()) HoldLogRepaints(true);
 }
 
 bool TForm1::ComputerButtonEnabled() const {

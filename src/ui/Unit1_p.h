@@ -14,8 +14,9 @@ class TForm1Private {
  public:
   static Game& State(TForm1& form) { return form.game_; }
   static const Game& State(const TForm1& form) { return form.game_; }
-  static bool MoveOrWipeRunning(const TForm1& form) { return form.MoveOrWipeRunning(); }
-  static bool NewGamePending(const TForm1& form) { return form.newGamePending_; }
+  static bool MoveOrWipeRunning(const TForm1& form) { return form.gate_.Running(); }
+  static bool NewGamePending(const TForm1& form) { return form.gate_.NewGamePending(); }
+  static bool IdleBusy(const TForm1& form) { return form.gate_.IdleBusy; }
 };
 
 /// The game state: GameStarted, Busy, Board, Player and the rest.
