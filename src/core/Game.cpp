@@ -1,4 +1,4 @@
-// The game state, the end tests and the move with its fall.
+// The game state, the end tests, the move with its fall and the wipe of a new game.
 #include "Game.h"
 
 #include <cstdlib>
@@ -89,6 +89,17 @@ bool Game::DropDisc(int column) {
   Player = -Player;
   ShowPlayer();
   return true;
+}
+
+void Game::WipeBoard() {
+  for (int row = 1; row <= Rows; ++row) {
+    for (int col = 1; col <= Cols; ++col) {
+      SetCell(col, row, 0);
+      // Let the window paint the hole and stay responsive during the wipe.
+      host_.ProcessPendingEvents();
+      host_.Pause(kWipeCellPauseMs);
+    }
+  }
 }
 
 void Game::ShowPlayer() {

@@ -141,6 +141,9 @@ class Game {
   /// Returns false for a refused move (game won, column full, or column outside 1..Cols).
   /// Errors of the falling sound pass through unchanged state.
   bool DropDisc(int column);
+  /// The wipe of "Neues Spiel": every cell emptied and drawn, the top row first and left to
+  /// right within a row, each shown for a moment. Player and the bar stay as they are.
+  void WipeBoard();
   void ShowPlayer();
 
   /// Number of open lines of |target| discs of the side sign(target). target != 0.

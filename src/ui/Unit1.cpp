@@ -333,13 +333,7 @@ void TForm1::btnNeuClick() {
     btnAutomatik->setEnabled(true);
     game_.GameStarted = true;
   }
-  for (int row = 1; row <= game_.Rows; ++row) {
-    for (int col = 1; col <= game_.Cols; ++col) {
-      SetCell(col, row, 0);
-      ProcessPendingEvents();
-      Pause(kWipeCellPauseMs);
-    }
-  }
+  game_.WipeBoard();
   UpdateComputerButton();
 }
 
