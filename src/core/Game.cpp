@@ -68,8 +68,7 @@ bool Game::DropDisc(int column) {
     if (i == Rows) break;
     if (GetCell(column, i + 1) != 0) break;
     // Let the window paint the disc in this row and stay responsive during the fall.
-    host_.ProcessPendingEvents();
-    host_.Pause(kFallRowPauseMs);
+    host_.ShowStep(kFallRowPauseMs);
     SetCell(column, i, 0);
   }
 
@@ -96,8 +95,7 @@ void Game::WipeBoard() {
     for (int col = 1; col <= Cols; ++col) {
       SetCell(col, row, 0);
       // Let the window paint the hole and stay responsive during the wipe.
-      host_.ProcessPendingEvents();
-      host_.Pause(kWipeCellPauseMs);
+      host_.ShowStep(kWipeCellPauseMs);
     }
   }
 }

@@ -50,10 +50,10 @@ class GameHost {
   virtual void SetPanelColor(Rgb color) = 0;
   /// Opens and starts the falling sound; returns at once. May throw, before anything changed.
   virtual void PlayFallingSound() = 0;
-  /// Dispatches every pending window event; never runs the idle work.
-  virtual void ProcessPendingEvents() = 0;
-  /// Blocks the thread; no events are processed meanwhile.
-  virtual void Pause(int milliseconds) = 0;
+  /// One step of an animation: shows what was drawn and paces it. Dispatches every pending
+  /// window event (never the idle work), then blocks until milliseconds have passed since the
+  /// call began, so a step keeps its length whatever the handling of the events cost.
+  virtual void ShowStep(int milliseconds) = 0;
   /// A modal message box captioned with the application title; returns when it is closed.
   virtual void ShowMessage(const std::string& text) = 0;
   virtual bool ComputerButtonEnabled() const = 0;

@@ -28,13 +28,6 @@ namespace {
 
 double pauseScale = 1.0;
 
-// When the latest processing of pending events began, and whether no pause has followed it yet.
-// An animation step processes events and then pauses; the pause that follows counts the time
-// the processing took, so that a step lasts its pause however long the handling of the user's
-// input, a repaint or the X server kept the thread meanwhile.
-std::chrono::steady_clock::time_point processingBegan;
-bool pauseFollowsProcessing = false;
-
 // The text for an error that is not one of ours; it cannot happen in the game, but the report
 // must still say something.
 QString MessageOf(std::exception_ptr error) {
@@ -224,23 +217,17 @@ void RunHandler(const std::function<void()>& handler) {
   }
 }
 
-void Pause(int milliseconds) {
+void ShowStep(int milliseconds) {
+  // The step lasts its time however long the handling of the user's input, a repaint or the X
+  // server kept the thread while events were processed.
+  const auto began = std::chrono::steady_clock::now();
+  QCoreApplication::processEvents();
   const auto duration = std::chrono::microseconds(std::llround(milliseconds * 1000.0 * pauseScale));
-  const auto from = pauseFollowsProcessing ? processingBegan : std::chrono::steady_clock::now();
-  pauseFollowsProcessing = false;
-  if (duration.count() > 0) std::this_thread::sleep_until(from + duration);
+  if (duration.count() > 0) std::this_thread::sleep_until(began + duration);
 }
 
 void SetPauseScale(double scale) {
   pauseScale = scale;
-}
-
-void ProcessPendingEvents() {
-  const auto began = std::chrono::steady_clock::now();
-  QCoreApplication::processEvents();
-  // Set after the processing: a pause inside it belongs to whatever ran there.
-  processingBegan = began;
-  pauseFollowsProcessing = true;
 }
 
 QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint at) {

@@ -72,15 +72,11 @@ QMetaObject::Connection ConnectHandled(Sender* sender, Signal signal, Receiver* 
   });
 }
 
-/// Blocks the thread for milliseconds times the pause scale; no events are processed. Right after
-/// ProcessPendingEvents the time counts from the start of that processing, so that a step of an
-/// animation (process events, pause) keeps its length whatever the processing cost.
-void Pause(int milliseconds);
+/// One step of an animation: dispatches every pending event, repaints included, without an idle
+/// call, then blocks until milliseconds times the pause scale have passed since the call began.
+void ShowStep(int milliseconds);
 /// Tests that play many moves shrink the game's pauses with this; 1 is real time.
 void SetPauseScale(double scale);
-
-/// Dispatches every pending event, repaints included, and returns; makes no idle call.
-void ProcessPendingEvents();
 
 /// A push button as both windows lay it out: 75 x 25, in a bar of buttons
 /// along the window's bottom edge that is 41 high.

@@ -435,8 +435,7 @@ void TForm1::ComputerMove() {
   if (gate_.Ask(ActionGate::Request::ComputerMove) != ActionGate::Answer::Run) return;
   const auto action = StartAction(Action::ComputerMove);
   BusyCursor cursor;
-  ProcessPendingEvents();
-  Pause(kComputerMovePauseMs);
+  ShowStep(kComputerMovePauseMs);
   game_.ComputerTurn();
 }
 
@@ -487,12 +486,8 @@ void TForm1::PlayFallingSound() {
   MP1->Play();
 }
 
-void TForm1::ProcessPendingEvents() {
-  ui::ProcessPendingEvents();
-}
-
-void TForm1::Pause(int milliseconds) {
-  ui::Pause(milliseconds);
+void TForm1::ShowStep(int milliseconds) {
+  ui::ShowStep(milliseconds);
 }
 
 void TForm1::ShowMessage(const std::string& text) {

@@ -74,8 +74,7 @@ class TForm1 : public QWidget, public GameHost {
   void DrawCell(int col, int row, Rgb color) override;
   void SetPanelColor(Rgb color) override;
   void PlayFallingSound() override;
-  void ProcessPendingEvents() override;
-  void Pause(int milliseconds) override;
+  void ShowStep(int milliseconds) override;
   void ShowMessage(const std::string& text) override;
   bool ComputerButtonEnabled() const override;
   void SetComputerButtonEnabled(bool enabled) override;

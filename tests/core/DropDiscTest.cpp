@@ -21,7 +21,7 @@ TEST_F(DropDiscTest, FallThroughAnEmptyColumn) {
   for (int row = 1; row <= 6; ++row) {
     const std::string cell = "3," + std::to_string(row);
     expected.insert(expected.end(),
-                    {"draw " + cell + " red", "events", "pause 35", "draw " + cell + " black"});
+                    {"draw " + cell + " red", "step 35", "draw " + cell + " black"});
   }
   expected.insert(expected.end(), {"draw 3,7 red", "panel yellow"});
   EXPECT_EQ(host.calls, expected);
@@ -44,7 +44,7 @@ TEST_F(DropDiscTest, RestsOnTheDiscBelow) {
   for (int row = 1; row <= 5; ++row) {
     const std::string cell = "1," + std::to_string(row);
     expected.insert(expected.end(),
-                    {"draw " + cell + " yellow", "events", "pause 35", "draw " + cell + " black"});
+                    {"draw " + cell + " yellow", "step 35", "draw " + cell + " black"});
   }
   expected.insert(expected.end(), {"draw 1,6 yellow", "panel red"});
   EXPECT_EQ(host.calls, expected);
@@ -171,9 +171,9 @@ TEST_F(DropDiscTest, WipeEmptiesEveryCellTopRowFirst) {
   Calls expected;
   for (int row = 1; row <= 7; ++row) {
     for (int col = 1; col <= 7; ++col) {
-      expected.insert(expected.end(),
-                      {"draw " + std::to_string(col) + "," + std::to_string(row) + " black",
-                       "events", "pause 5"});
+      expected.insert(
+          expected.end(),
+          {"draw " + std::to_string(col) + "," + std::to_string(row) + " black", "step 5"});
     }
   }
   // Every cell is shown, the empty ones too, and the side to move keeps its turn and its bar.
