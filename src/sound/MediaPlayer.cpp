@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "AudioSystem.h"
+#include "MediaPlayer_p.h"
 #include "SdlApi.h"
 #include "SoundFile.h"
 #include "SoundFile_p.h"

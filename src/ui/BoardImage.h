@@ -12,6 +12,8 @@
 namespace plumpsel::ui {
 
 class BoardImage : public QWidget {
+  friend class BoardImagePrivate;
+
   Q_OBJECT
  public:
   explicit BoardImage(QWidget* parent);
@@ -24,8 +26,6 @@ class BoardImage : public QWidget {
   /// The board bitmap for reading pixels; marks nothing for repainting.
   const BoardBitmap& Picture() const { return bitmap_; }
   bool HasBitmap() const { return hasBitmap_; }
-  /// The title picture as given, in board image pixels.
-  const QImage& TitlePicture() const { return title_; }
   /// The title picture as painted at device pixel ratio `ratio`: above 1, the built-in title's
   /// 2x version when the given picture is the built-in title.
   const QImage& TitlePictureAt(double ratio);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FocusStyle.h"
+#include "Platform_p.h"
 #include "ScopeExit.h"
 
 namespace plumpsel::ui {

@@ -75,8 +75,6 @@ QMetaObject::Connection ConnectHandled(Sender* sender, Signal signal, Receiver* 
 /// One step of an animation: dispatches every pending event, repaints included, without an idle
 /// call, then blocks until milliseconds times the pause scale have passed since the call began.
 void ShowStep(int milliseconds);
-/// Tests that play many moves shrink the game's pauses with this; 1 is real time.
-void SetPauseScale(double scale);
 
 /// A push button as both windows lay it out: 75 x 25, in a bar of buttons
 /// along the window's bottom edge that is 41 high.

@@ -447,7 +447,7 @@ void TForm1::DrawBoard() {
   bitmap.Resize(w, h);
   bitmap.Rectangle(0, 0, w, h, game_.BoardColor);
   for (int col = 1; col <= game_.Cols; ++col) {
-    for (int row = 1; row <= game_.Rows; ++row) SetCell(col, row, game_.GetCell(col, row));
+    for (int row = 1; row <= game_.Rows; ++row) game_.SetCell(col, row, game_.GetCell(col, row));
   }
   Image1->show();
 }

@@ -68,7 +68,6 @@ class TForm1 : public QWidget, public GameHost {
 
   void ComputerMove();
   void DrawBoard();
-  void SetCell(int col, int row, Cell value) { game_.SetCell(col, row, value); }
 
   // GameHost: what the core needs from the window, the sound and the platform.
   void DrawCell(int col, int row, Rgb color) override;

@@ -26,6 +26,10 @@ inline Game& State(TForm1& form) {
 inline const Game& State(const TForm1& form) {
   return TForm1Private::State(form);
 }
+/// Stores a cell value and draws it, as a position set up for a test.
+inline void SetCell(TForm1& form, int col, int row, Cell value) {
+  State(form).SetCell(col, row, value);
+}
 /// True while a move or a wipe is being carried out.
 inline bool MoveOrWipeRunning(const TForm1& form) {
   return TForm1Private::MoveOrWipeRunning(form);

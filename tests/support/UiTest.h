@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "MediaControl_p.h"
-#include "Platform.h"
+#include "Platform_p.h"
 #include "Unit1.h"
 #include "Unit1_p.h"
 #include "Unit2.h"

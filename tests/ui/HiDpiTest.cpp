@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BoardBitmap.h"
+#include "BoardImage_p.h"
 #include "TitlePicture.h"
 #include "UiTest.h"
 
@@ -120,8 +121,8 @@ void HiDpiTest::boardIsDrawnAtDeviceResolution() {
   Program<> program;
   TForm1& form = *program.form1;
   form.btnNeuClick();
-  form.SetCell(2, 7, 1);
-  form.SetCell(3, 7, -1);
+  SetCell(form, 2, 7, 1);
+  SetCell(form, 3, 7, -1);
   const BoardBitmap& b = form.Image1->Picture();
   QCOMPARE(b.Image().size(), QSize(1024, 1056));
   QCOMPARE(b.Image().devicePixelRatio(), 2.0);
@@ -217,7 +218,7 @@ void HiDpiTest::probesHoldInBoardImagePixels() {
     program = std::make_unique<Program<>>();
     TForm1& form = *program->form1;
     form.btnNeuClick();
-    form.SetCell(2, 1, -1);
+    SetCell(form, 2, 1, -1);
     form.DrawBoard();
     b = &form.Image1->Picture();
   } else {
@@ -307,7 +308,7 @@ void HiDpiTest::titlePictureIsSharp() {
 
   Program<> program;
   TForm1& form = *program.form1;
-  QCOMPARE(form.Image1->TitlePicture().size(), QSize(513, 528));
+  QCOMPARE(TitlePicture(*form.Image1).size(), QSize(513, 528));
   QImage shown;
   const auto paints =
       QObject::connect(form.Image1, &BoardImage::painted, [&](const QImage& s) { shown = s; });
@@ -322,7 +323,7 @@ void HiDpiTest::titlePictureIsSharp() {
   }
   // A picture given by the caller is shown as given.
   Program<> other(kAllSounds, QByteArray());
-  QVERIFY(other.form1->Image1->TitlePicture().isNull());
+  QVERIFY(TitlePicture(*other.form1->Image1).isNull());
 }
 
 // Moved to a screen of another ratio and back, the board is drawn anew at each ratio from
@@ -333,7 +334,7 @@ void HiDpiTest::movedToAnotherScreen() {
   Program<> program;
   TForm1& form = *program.form1;
   form.btnNeuClick();
-  form.SetCell(4, 7, 1);
+  SetCell(form, 4, 7, 1);
   form.DrawCell(4, 3, kRed);  // the disc on its way down: drawn, not stored
   const auto cell = [](int col, int row) {
     return col == 4 && (row == 7 || row == 3) ? kRed : kBlack;
