@@ -30,46 +30,18 @@ struct Case {
   Answer answer;
 };
 
-const char* Name(Running r) {
-  switch (r) {
-    case Running::Nothing:
-      return "Nothing";
-    case Running::UserMove:
-      return "UserMove";
-    case Running::ComputerAction:
-      return "ComputerAction";
-    case Running::Nested:
-      return "Nested";
-    case Running::NewGameKept:
-      return "NewGameKept";
-    case Running::NewGameKeptWhileRunning:
-      return "NewGameKeptWhileRunning";
-    case Running::IdleMove:
-      return "IdleMove";
-    case Running::IdleSuspended:
-      return "IdleSuspended";
-    case Running::BeforeFirstIdle:
-      return "BeforeFirstIdle";
-  }
-  return "?";
-}
+// The names of the enumerators above, in their order, for the test names.
+constexpr const char* kRunningNames[] = {"Nothing",  "UserMove",      "ComputerAction",
+                                         "Nested",   "NewGameKept",   "NewGameKeptWhileRunning",
+                                         "IdleMove", "IdleSuspended", "BeforeFirstIdle"};
+constexpr const char* kRequestNames[] = {"UserMove",       "NewGame",      "PendingNewGame",
+                                         "ComputerButton", "ComputerMove", "IdleCall"};
 
+const char* Name(Running r) {
+  return kRunningNames[static_cast<int>(r)];
+}
 const char* Name(Request r) {
-  switch (r) {
-    case Request::UserMove:
-      return "UserMove";
-    case Request::NewGame:
-      return "NewGame";
-    case Request::PendingNewGame:
-      return "PendingNewGame";
-    case Request::ComputerButton:
-      return "ComputerButton";
-    case Request::ComputerMove:
-      return "ComputerMove";
-    case Request::IdleCall:
-      return "IdleCall";
-  }
-  return "?";
+  return kRequestNames[static_cast<int>(r)];
 }
 
 void PrintTo(const Case& c, std::ostream* os) {
