@@ -62,6 +62,28 @@ constexpr QRect kMP2Rect(48, 488, 29, 30);
 // A disc or a hole is drawn this far inside its cell box on every side.
 constexpr int kDiscInset = 3;
 
+// The board's geometry: the cells share the board image evenly, whole pixels each, and what is
+// left over stays as a strip at the right and bottom edge. It follows the control, not the
+// bitmap, and is taken anew for every use.
+struct BoardGeometry {
+  int cellWidth;
+  int cellHeight;
+
+  BoardGeometry(const QWidget& image, const Game& game)
+      : cellWidth(image.width() / game.Cols), cellHeight(image.height() / game.Rows) {}
+
+  /// The column under x, counted from 1; may lie outside the board (the leftover strip, or no
+  /// cells at all), which the caller refuses.
+  int ColumnAt(int x) const { return cellWidth > 0 ? x / cellWidth + 1 : 0; }
+  /// The box of a cell, its right and bottom edge where the next cell begins.
+  struct Box {
+    int left, top, right, bottom;
+  };
+  Box CellBox(int col, int row) const {
+    return {(col - 1) * cellWidth, (row - 1) * cellHeight, col * cellWidth, row * cellHeight};
+  }
+};
+
 // Drawn, not read from an image file: reading any image file makes Qt load all of its image
 // plugins first, which would cost the start of the game a noticeable moment. The same smooth
 // pixels as the icons installed for the desktop.
@@ -369,10 +391,8 @@ void TForm1::Image1Click() {
   // Outside the bitmap there is nothing to click on.
   const std::optional<Rgb> pixel = Image1->Picture().Pixel(game_.MouseX, game_.MouseY);
   if (!pixel || *pixel == game_.BoardColor) return;
-  const int cellWidth = Image1->width() / game_.Cols;
-  if (cellWidth <= 0) return;
   // The border pixel column of a width that is not a multiple of Cols maps past the last column.
-  const int column = game_.MouseX / cellWidth + 1;
+  const int column = BoardGeometry(*Image1, game_).ColumnAt(game_.MouseX);
   if (column < 1 || column > game_.Cols) return;
   DropUserDisc(column);
 }
@@ -469,11 +489,9 @@ void TForm1::UpdateComputerButton() {
 
 void TForm1::DrawCell(int col, int row, Rgb color) {
   if (!Image1->HasBitmap()) return;
-  // The cell size follows the control, not the bitmap, and is taken anew for every cell.
-  const int cw = Image1->width() / game_.Cols;
-  const int ch = Image1->height() / game_.Rows;
-  Image1->Bitmap().Ellipse((col - 1) * cw + kDiscInset, (row - 1) * ch + kDiscInset,
-                           col * cw - kDiscInset, row * ch - kDiscInset, color);
+  const BoardGeometry::Box box = BoardGeometry(*Image1, game_).CellBox(col, row);
+  Image1->Bitmap().Ellipse(box.left + kDiscInset, box.top + kDiscInset, box.right - kDiscInset,
+                           box.bottom - kDiscInset, color);
 }
 
 void TForm1::SetPanelColor(Rgb color) {
