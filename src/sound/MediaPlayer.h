@@ -84,7 +84,7 @@ class MediaPlayer {
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 /// The folder searched for a relative file name that is not in the working folder: the
