@@ -74,12 +74,11 @@ bool Game::DropDisc(int column) {
 
   if (HasFour() || BoardFull()) {
     host_.SetComputerButtonEnabled(false);
-    const int number = Player == -1 ? 2 : 1;
     // A last disc that completes a line and fills the board at once is announced as a draw.
     if (BoardFull()) {
       host_.ShowMessage("Unentschieden");
     } else {
-      host_.ShowMessage("Spieler " + std::to_string(number) + " hat gewonnen");
+      host_.ShowMessage("Spieler " + std::to_string(PlayerNumber(Player)) + " hat gewonnen");
     }
     // Player stays with the side that made the last move: it opens the next game.
     return true;

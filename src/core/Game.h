@@ -13,6 +13,11 @@ namespace plumpsel {
 /// A cell value or a side: +1 player 1 (red), -1 player 2 (yellow), 0 empty.
 using Cell = std::int32_t;
 
+/// The number a side is called by in every text, "Spieler 1" or "Spieler 2".
+constexpr int PlayerNumber(Cell side) {
+  return side == 1 ? 1 : 2;
+}
+
 /// An RGB colour exactly as it must appear on screen.
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
