@@ -204,7 +204,14 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
 
   Panel1 = MakePanel(this, kBevel);
   Image1 = new BoardImage(Panel1);
-  Image1->SetTitlePicture(DecodeJpeg(titleJpeg));
+  const QImage title = DecodeJpeg(titleJpeg);
+  if (titleJpeg == TitleJpeg()) {
+    // Only the built-in picture has a 2x version; a picture given by anyone else is kept as it
+    // is. Known by its bytes, so it is not decoded a second time to recognise it.
+    Image1->SetTitlePicture(title, [size = title.size()] { return SharpTitlePicture(size); });
+  } else {
+    Image1->SetTitlePicture(title);
+  }
   // A picture to the eye, the position in words to a screen reader.
   SetAccessibleRole(Image1, QAccessible::Graphic);
   Image1->setAccessibleName(QStringLiteral("Spielfeld"));

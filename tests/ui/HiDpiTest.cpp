@@ -286,7 +286,7 @@ void HiDpiTest::newRatioRedrawsTheSamePicture() {
 // the picture itself is the 1x one sampled twice as finely.
 void HiDpiTest::titlePictureIsSharp() {
   const QImage title = DecodeJpeg(TitleJpeg());
-  const QImage sharp = SharpTitlePictureFor(title);
+  const QImage sharp = SharpTitlePicture(title.size());
   QCOMPARE(sharp.size(), QSize(1026, 1056));
   QCOMPARE(sharp.devicePixelRatio(), 2.0);
   // Halved, it is the 1x picture within JPEG noise and the finer sampling of the coin.
@@ -302,9 +302,8 @@ void HiDpiTest::titlePictureIsSharp() {
   }
   QVERIFY2(difference / (513 * 528 * 3) < 4,
            qPrintable(QString::number(difference / (513 * 528 * 3))));
-  // Only the built-in picture has a sharp one.
-  QVERIFY(SharpTitlePictureFor(title.mirrored()).isNull());
-  QVERIFY(SharpTitlePictureFor(QImage()).isNull());
+  // It belongs to the picture at its built-in size only.
+  QVERIFY(SharpTitlePicture(title.size() / 2).isNull());
 
   Program<> program;
   TForm1& form = *program.form1;
@@ -321,9 +320,16 @@ void HiDpiTest::titlePictureIsSharp() {
   for (const QPoint p : {QPoint(201, 401), QPoint(600, 700), QPoint(1021, 1053)}) {
     QCOMPARE(shot.pixel(2 + p.x(), 2 + p.y()), sharp.pixel(p));
   }
-  // A picture given by the caller is shown as given.
+  // A picture given by the caller is shown as given, also a valid one of its own.
   Program<> other(kAllSounds, QByteArray());
   QVERIFY(TitlePicture(*other.form1->Image1).isNull());
+  Program<> given(kAllSounds, TitleJpeg2x());
+  const auto givenPaints = QObject::connect(given.form1->Image1, &BoardImage::painted,
+                                            [&](const QImage& s) { shown = s; });
+  given.form1->Image1->repaint();
+  QObject::disconnect(givenPaints);
+  QCOMPARE(shown, TitlePicture(*given.form1->Image1));
+  QCOMPARE(shown.devicePixelRatio(), 1.0);
 }
 
 // Moved to a screen of another ratio and back, the board is drawn anew at each ratio from
