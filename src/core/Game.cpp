@@ -1,4 +1,4 @@
-// The game state, the end tests and the move with its fall.
+// The game state, the end tests, the move with its fall and the wipe of a new game.
 #include "Game.h"
 
 #include <cstdlib>
@@ -68,19 +68,17 @@ bool Game::DropDisc(int column) {
     if (i == Rows) break;
     if (GetCell(column, i + 1) != 0) break;
     // Let the window paint the disc in this row and stay responsive during the fall.
-    host_.ProcessPendingEvents();
-    host_.Pause(kFallRowPauseMs);
+    host_.ShowStep(kFallRowPauseMs);
     SetCell(column, i, 0);
   }
 
   if (HasFour() || BoardFull()) {
     host_.SetComputerButtonEnabled(false);
-    const int number = Player == -1 ? 2 : 1;
     // A last disc that completes a line and fills the board at once is announced as a draw.
     if (BoardFull()) {
       host_.ShowMessage("Unentschieden");
     } else {
-      host_.ShowMessage("Spieler " + std::to_string(number) + " hat gewonnen");
+      host_.ShowMessage("Spieler " + std::to_string(PlayerNumber(Player)) + " hat gewonnen");
     }
     // Player stays with the side that made the last move: it opens the next game.
     return true;
@@ -89,6 +87,16 @@ bool Game::DropDisc(int column) {
   Player = -Player;
   ShowPlayer();
   return true;
+}
+
+void Game::WipeBoard() {
+  for (int row = 1; row <= Rows; ++row) {
+    for (int col = 1; col <= Cols; ++col) {
+      SetCell(col, row, 0);
+      // Let the window paint the hole and stay responsive during the wipe.
+      host_.ShowStep(kWipeCellPauseMs);
+    }
+  }
 }
 
 void Game::ShowPlayer() {

@@ -13,6 +13,11 @@ namespace plumpsel {
 /// A cell value or a side: +1 player 1 (red), -1 player 2 (yellow), 0 empty.
 using Cell = std::int32_t;
 
+/// The number a side is called by in every text, "Spieler 1" or "Spieler 2".
+constexpr int PlayerNumber(Cell side) {
+  return side == 1 ? 1 : 2;
+}
+
 /// An RGB colour exactly as it must appear on screen.
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -50,10 +55,10 @@ class GameHost {
   virtual void SetPanelColor(Rgb color) = 0;
   /// Opens and starts the falling sound; returns at once. May throw, before anything changed.
   virtual void PlayFallingSound() = 0;
-  /// Dispatches every pending window event; never runs the idle work.
-  virtual void ProcessPendingEvents() = 0;
-  /// Blocks the thread; no events are processed meanwhile.
-  virtual void Pause(int milliseconds) = 0;
+  /// One step of an animation: shows what was drawn and paces it. Dispatches every pending
+  /// window event (never the idle work), then blocks until milliseconds have passed since the
+  /// call began, so a step keeps its length whatever the handling of the events cost.
+  virtual void ShowStep(int milliseconds) = 0;
   /// A modal message box captioned with the application title; returns when it is closed.
   virtual void ShowMessage(const std::string& text) = 0;
   virtual bool ComputerButtonEnabled() const = 0;
@@ -141,6 +146,9 @@ class Game {
   /// Returns false for a refused move (game won, column full, or column outside 1..Cols).
   /// Errors of the falling sound pass through unchanged state.
   bool DropDisc(int column);
+  /// The wipe of "Neues Spiel": every cell emptied and drawn, the top row first and left to
+  /// right within a row, each shown for a moment. Player and the bar stay as they are.
+  void WipeBoard();
   void ShowPlayer();
 
   /// Number of open lines of |target| discs of the side sign(target). target != 0.

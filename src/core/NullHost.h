@@ -15,8 +15,7 @@ class NullHost final : public GameHost {
   void DrawCell(int, int, Rgb) override {}
   void SetPanelColor(Rgb) override {}
   void PlayFallingSound() override {}
-  void ProcessPendingEvents() override {}
-  void Pause(int) override {}
+  void ShowStep(int) override {}
   void ShowMessage(const std::string&) override {}
   bool ComputerButtonEnabled() const override { return computerButtonEnabled_; }
   void SetComputerButtonEnabled(bool enabled) override { computerButtonEnabled_ = enabled; }

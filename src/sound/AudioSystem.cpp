@@ -13,15 +13,15 @@
 
 #include "AlsaQuiet.h"
 #include "AudioSystem_p.h"
+#include "ByteWriter.h"
 #include "MediaPlayer.h"
 #include "SdlApi.h"
 
 namespace plumpsel::sound::detail {
 namespace {
 
-// 16-bit stereo at 44.1 kHz is what every wave file of the game is made in, so effects reach the
-// device unconverted. 1024 frames keep the falling sound within 25 ms of the click.
-constexpr int kRate = 44100;
+// 16-bit stereo at the rate every wave file of the game is made in, so effects reach the device
+// unconverted. 1024 frames keep the falling sound within 25 ms of the click.
 constexpr int kChunkFrames = 1024;
 
 enum class Output {
@@ -54,7 +54,7 @@ bool TryOpenMixer(const SdlApi& sdl, std::string& reason) {
   sdl.SDL_ClearError();
   if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     QuietAlsa(true);
-    const int opened = sdl.Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kChunkFrames);
+    const int opened = sdl.Mix_OpenAudio(bytes::kSampleRate, AUDIO_S16SYS, 2, kChunkFrames);
     QuietAlsa(false);
     if (opened == 0) return true;
     reason = sdl.SDL_GetError();

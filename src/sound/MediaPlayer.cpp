@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "AudioSystem.h"
+#include "MediaPlayer_p.h"
 #include "SdlApi.h"
 #include "SoundFile.h"
 #include "SoundFile_p.h"
@@ -193,7 +194,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   bool soundWanted = false;  // while it is: whether the last of Play and Stop was a Play
 };
 
-MediaPlayer::MediaPlayer(std::string name) : impl_(new Impl(std::move(name))) {}
+MediaPlayer::MediaPlayer(std::string name) : impl_(std::make_unique<Impl>(std::move(name))) {}
 
 MediaPlayer::~MediaPlayer() {
   if (impl_->open) {
@@ -203,7 +204,6 @@ MediaPlayer::~MediaPlayer() {
       // A journal that throws must not take the program down while a window is destroyed.
     }
   }
-  delete impl_;
 }
 
 void MediaPlayer::SetFileName(const std::string& name) {

@@ -84,7 +84,7 @@ class MediaPlayer {
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 /// The folder searched for a relative file name that is not in the working folder: the
@@ -101,14 +101,5 @@ void RestIfSilent();
 /// calling thread when one is cut off; may only post a later call of RestIfSilent to the thread
 /// that uses the players, nothing else. Empty by default.
 void SetWakeHook(std::function<void()> hook);
-
-/// Every operation of every player is reported here as one line, for tests that check what was
-/// opened and played, in which order: "<name> open <file>", "<name> play", "<name> stop",
-/// "<name> close", and "<name> error <text>" just before a MediaError is thrown.
-/// An operation that fails reports its own line first, then the error line ("MP2 play",
-/// "MP2 error Kein MCI-Gerät geöffnet"). The close inside Open is not reported; destroying a
-/// player reports "<name> close" when it had a file open. Empty by default.
-using Journal = std::function<void(const std::string& event)>;
-void SetJournal(Journal journal);
 
 }  // namespace plumpsel::sound

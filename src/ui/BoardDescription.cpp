@@ -17,7 +17,7 @@ std::string State(const Game& game) {
   // A winning move leaves the turn with the side that made it. The message box names the side
   // by its number, the board by its colour: both are said.
   if (game.HasFour()) {
-    return "Spieler " + std::string(game.Player == 1 ? "1" : "2") + " (" + SideName(game.Player) +
+    return "Spieler " + std::to_string(PlayerNumber(game.Player)) + " (" + SideName(game.Player) +
            ") hat gewonnen. " + kNextGame;
   }
   return SideName(game.Player) + " ist am Zug.";

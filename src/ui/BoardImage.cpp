@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
-#include "TitlePicture.h"
 
 namespace plumpsel::ui {
 
@@ -22,8 +22,9 @@ BoardImage::BoardImage(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
 }
 
-void BoardImage::SetTitlePicture(const QImage& picture) {
+void BoardImage::SetTitlePicture(const QImage& picture, std::function<QImage()> sharp) {
   title_ = picture;
+  makeSharpTitle_ = std::move(sharp);
   sharpTitle_ = QImage();
   sharpTitleLooked_ = false;
   update();
@@ -33,6 +34,7 @@ BoardBitmap& BoardImage::Bitmap() {
   if (!hasBitmap_) {
     hasBitmap_ = true;
     title_ = QImage();
+    makeSharpTitle_ = nullptr;
     sharpTitle_ = QImage();
   }
   bitmap_.SetDevicePixelRatio(devicePixelRatioF());
@@ -42,10 +44,9 @@ BoardBitmap& BoardImage::Bitmap() {
 
 const QImage& BoardImage::TitlePictureAt(double ratio) {
   if (ratio <= 1 || title_.isNull()) return title_;
-  // Decoded only when first needed, so a start at ratio 1 costs nothing more.
   if (!sharpTitleLooked_) {
     sharpTitleLooked_ = true;
-    sharpTitle_ = SharpTitlePictureFor(title_);
+    if (makeSharpTitle_) sharpTitle_ = makeSharpTitle_();
   }
   return sharpTitle_.isNull() ? title_ : sharpTitle_;
 }

@@ -6,28 +6,31 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 #include "BoardBitmap.h"
 
 namespace plumpsel::ui {
 
 class BoardImage : public QWidget {
+  friend class BoardImagePrivate;
+
   Q_OBJECT
  public:
   explicit BoardImage(QWidget* parent);
 
-  /// Until the board is first drawn: the title picture (may be null).
-  void SetTitlePicture(const QImage& picture);
+  /// Until the board is first drawn: the title picture (may be null), and what makes its version
+  /// for screens with a device pixel ratio above 1, when it has one; called at the first paint
+  /// above ratio 1, so a start at ratio 1 costs nothing more.
+  void SetTitlePicture(const QImage& picture, std::function<QImage()> sharp = {});
   /// The board bitmap at the control's device pixel ratio; once asked for, it is the control's
   /// only picture.
   BoardBitmap& Bitmap();
   /// The board bitmap for reading pixels; marks nothing for repainting.
   const BoardBitmap& Picture() const { return bitmap_; }
   bool HasBitmap() const { return hasBitmap_; }
-  /// The title picture as given, in board image pixels.
-  const QImage& TitlePicture() const { return title_; }
-  /// The title picture as painted at device pixel ratio `ratio`: above 1, the built-in title's
-  /// 2x version when the given picture is the built-in title.
+  /// The title picture as painted at device pixel ratio `ratio`: above 1, its sharp version when
+  /// it has one.
   const QImage& TitlePictureAt(double ratio);
 
  signals:
@@ -48,7 +51,8 @@ class BoardImage : public QWidget {
 
  private:
   QImage title_;
-  QImage sharpTitle_;  // the 2x title picture, decoded at the first paint above ratio 1
+  std::function<QImage()> makeSharpTitle_;
+  QImage sharpTitle_;  // made at the first paint above ratio 1
   bool sharpTitleLooked_ = false;
   BoardBitmap bitmap_;
   bool hasBitmap_ = false;

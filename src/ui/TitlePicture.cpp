@@ -95,11 +95,9 @@ QByteArray TitleJpeg2x() {
   return Resource(QStringLiteral(":/plumpsel/title@2x.jpg"));
 }
 
-QImage SharpTitlePictureFor(const QImage& picture) {
-  // Only the built-in picture has a 2x version; a picture given by anyone else is kept as it is.
-  if (picture.isNull() || picture != DecodeJpeg(TitleJpeg())) return {};
+QImage SharpTitlePicture(QSize size) {
   QImage sharp = DecodeJpeg(TitleJpeg2x());
-  if (sharp.size() != 2 * picture.size()) return {};
+  if (sharp.size() != 2 * size) return {};
   sharp.setDevicePixelRatio(2);
   return sharp;
 }

@@ -16,8 +16,8 @@ QByteArray TitleJpeg();
 /// ratio above 1.
 QByteArray TitleJpeg2x();
 
-/// The 2x title picture, marked with device pixel ratio 2, when `picture` is the built-in title
-/// picture (the same pixels); a null image for any other picture or when it cannot be decoded.
-QImage SharpTitlePictureFor(const QImage& picture);
+/// The built-in title picture's 2x version, marked with device pixel ratio 2, for the built-in
+/// picture as decoded at `size`; a null image when it cannot be decoded or is not twice that size.
+QImage SharpTitlePicture(QSize size);
 
 }  // namespace plumpsel::ui

@@ -28,12 +28,8 @@ namespace plumpsel::ui {
 
 TForm1* Form1 = nullptr;
 
-/// True while a computer move started by the idle handler runs; nested idle calls (in the
-/// end-of-game message box) then return at once. One for the whole program.
-bool IdleBusy = false;
-
 bool IdleIsBusy() {
-  return IdleBusy;
+  return Form1 != nullptr && TForm1Private::IdleBusy(*Form1);
 }
 
 namespace {
@@ -65,6 +61,28 @@ constexpr QRect kMP1Rect(88, 488, 29, 30);
 constexpr QRect kMP2Rect(48, 488, 29, 30);
 // A disc or a hole is drawn this far inside its cell box on every side.
 constexpr int kDiscInset = 3;
+
+// The board's geometry: the cells share the board image evenly, whole pixels each, and what is
+// left over stays as a strip at the right and bottom edge. It follows the control, not the
+// bitmap, and is taken anew for every use.
+struct BoardGeometry {
+  int cellWidth;
+  int cellHeight;
+
+  BoardGeometry(const QWidget& image, const Game& game)
+      : cellWidth(image.width() / game.Cols), cellHeight(image.height() / game.Rows) {}
+
+  /// The column under x, counted from 1; may lie outside the board (the leftover strip, or no
+  /// cells at all), which the caller refuses.
+  int ColumnAt(int x) const { return cellWidth > 0 ? x / cellWidth + 1 : 0; }
+  /// The box of a cell, its right and bottom edge where the next cell begins.
+  struct Box {
+    int left, top, right, bottom;
+  };
+  Box CellBox(int col, int row) const {
+    return {(col - 1) * cellWidth, (row - 1) * cellHeight, col * cellWidth, row * cellHeight};
+  }
+};
 
 // Drawn, not read from an image file: reading any image file makes Qt load all of its image
 // plugins first, which would cost the start of the game a noticeable moment. The same smooth
@@ -142,13 +160,13 @@ int ColumnOfKey(const QKeyEvent& key) {
 }  // namespace
 
 auto TForm1::StartAction(Action kind) {
-  if (++actionDepth_ == 1) HoldLogRepaints(true);
+  if (gate_.Begin()) HoldLogRepaints(true);
   emit actionStarted(kind);
   return ScopeExit([this, kind] { EndAction(kind); });
 }
 
 void TForm1::EndAction(Action kind) {
-  if (--actionDepth_ == 0) {
+  if (gate_.End()) {
     HoldLogRepaints(false);
     // A landed disc or a finished wipe; nothing is said while a disc is still falling.
     DescribeBoard();
@@ -157,7 +175,7 @@ void TForm1::EndAction(Action kind) {
   // Also after an action that failed: the user asked for a new game, and the failure is
   // reported on its own. Posted, so it runs before the loop's next idle call can start a
   // computer move, and outside whatever handler is unwinding now.
-  if (actionDepth_ == 0 && newGamePending_) {
+  if (!gate_.Running() && gate_.NewGamePending()) {
     QMetaObject::invokeMethod(
         this, [this] { RunHandler([this] { RunPendingNewGame(); }); }, Qt::QueuedConnection);
   }
@@ -186,7 +204,14 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
 
   Panel1 = MakePanel(this, kBevel);
   Image1 = new BoardImage(Panel1);
-  Image1->SetTitlePicture(DecodeJpeg(titleJpeg));
+  const QImage title = DecodeJpeg(titleJpeg);
+  if (titleJpeg == TitleJpeg()) {
+    // Only the built-in picture has a 2x version; a picture given by anyone else is kept as it
+    // is. Known by its bytes, so it is not decoded a second time to recognise it.
+    Image1->SetTitlePicture(title, [size = title.size()] { return SharpTitlePicture(size); });
+  } else {
+    Image1->SetTitlePicture(title);
+  }
   // A picture to the eye, the position in words to a screen reader.
   SetAccessibleRole(Image1, QAccessible::Graphic);
   Image1->setAccessibleName(QStringLiteral("Spielfeld"));
@@ -291,13 +316,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (idleMovesSuspended_ &&
+  if (gate_.IdleMovesSuspended() &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
     if (auto* widget = qobject_cast<QWidget*>(watched)) {
       // Only input in the game's own windows counts; the click that closes an error report
       // must not bring the next failing attempt.
       QWidget* window = widget->window();
-      if (window == this || (Form2 != nullptr && window == Form2)) idleMovesSuspended_ = false;
+      if (window == this || (Form2 != nullptr && window == Form2)) gate_.ResumeIdleMoves();
     }
   }
   // Digits play wherever the focus is in this window, so the filter sees them before a control.
@@ -324,12 +349,11 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::btnNeuClick() {
-  if (MoveOrWipeRunning()) {
-    // Kept for the end of the running action; more presses meanwhile make no more games.
-    newGamePending_ = true;
+  if (gate_.Ask(ActionGate::Request::NewGame) == ActionGate::Answer::Keep) {
+    gate_.KeepNewGame();
     return;
   }
-  newGamePending_ = false;
+  gate_.TakeNewGame();
   const auto action = StartAction(Action::Wipe);
   if (!game_.GameStarted) {
     DrawBoard();
@@ -338,25 +362,17 @@ void TForm1::btnNeuClick() {
     btnAutomatik->setEnabled(true);
     game_.GameStarted = true;
   }
-  for (int row = 1; row <= game_.Rows; ++row) {
-    for (int col = 1; col <= game_.Cols; ++col) {
-      SetCell(col, row, 0);
-      ProcessPendingEvents();
-      Pause(kWipeCellPauseMs);
-    }
-  }
+  game_.WipeBoard();
   UpdateComputerButton();
 }
 
 void TForm1::RunPendingNewGame() {
-  // Another action may have got in first (input queued behind the one that ended); its end
-  // posts this again.
-  if (!newGamePending_ || MoveOrWipeRunning()) return;
+  if (gate_.Ask(ActionGate::Request::PendingNewGame) != ActionGate::Answer::Run) return;
   btnNeuClick();
 }
 
 void TForm1::btnAutomatikClick() {
-  if (ActionsHeld()) return;
+  if (gate_.Ask(ActionGate::Request::ComputerButton) != ActionGate::Answer::Run) return;
   const auto action = StartAction(Action::Computer);
   game_.ComputerTurn();
 }
@@ -367,7 +383,8 @@ void TForm1::Image1MouseMove(int x, int y) {
 }
 
 bool TForm1::MayStartMove() const {
-  return game_.GameStarted && !game_.Busy && !ActionsHeld() && !SideToMoveIsComputer();
+  return game_.GameStarted && gate_.Ask(ActionGate::Request::UserMove) == ActionGate::Answer::Run &&
+         !SideToMoveIsComputer();
 }
 
 void TForm1::DropUserDisc(int column) {
@@ -381,10 +398,8 @@ void TForm1::Image1Click() {
   // Outside the bitmap there is nothing to click on.
   const std::optional<Rgb> pixel = Image1->Picture().Pixel(game_.MouseX, game_.MouseY);
   if (!pixel || *pixel == game_.BoardColor) return;
-  const int cellWidth = Image1->width() / game_.Cols;
-  if (cellWidth <= 0) return;
   // The border pixel column of a width that is not a multiple of Cols maps past the last column.
-  const int column = game_.MouseX / cellWidth + 1;
+  const int column = BoardGeometry(*Image1, game_).ColumnAt(game_.MouseX);
   if (column < 1 || column > game_.Cols) return;
   DropUserDisc(column);
 }
@@ -411,8 +426,9 @@ void TForm1::cbxMusikClick() {
 }
 
 void TForm1::MyIdleHandler() {
-  if (!MP2->isHidden()) {
-    // The first idle call: the window is up, now the sound starts and the music is opened.
+  const ActionGate::Answer answer = gate_.Ask(ActionGate::Request::IdleCall);
+  if (answer == ActionGate::Answer::FirstIdleCall) {
+    // The window is up, now the sound starts and the music is opened.
     try {
       MP1->Open();
       MP1->Play();
@@ -421,19 +437,20 @@ void TForm1::MyIdleHandler() {
       std::cerr << "plumpsel: " << error.what() << '\n';
     }
     MP2->hide();
+    gate_.FirstIdleCallRan();
     BusyCursor cursor;
     MP2->SetFileName("Start.mid");
     MP2->Open();
     if (cbxMusik->isChecked()) MP2->Play();
-    IdleBusy = false;
+    gate_.IdleBusy = false;
     return;
   }
-  if (IdleBusy || idleMovesSuspended_) return;
-  const auto busy = ScopedValue(IdleBusy, true);
+  if (answer != ActionGate::Answer::Run) return;
+  const auto busy = ScopedValue(gate_.IdleBusy, true);
   try {
     ComputerMove();
   } catch (...) {
-    idleMovesSuspended_ = true;
+    gate_.SuspendIdleMoves();
     throw;
   }
 }
@@ -442,11 +459,10 @@ void TForm1::ComputerMove() {
   if (game_.HasFour() || game_.BoardFull()) return;
   if (!SideToMoveIsComputer()) return;
   // A new game that waits for the end of a running action comes first.
-  if (ActionsHeld()) return;
+  if (gate_.Ask(ActionGate::Request::ComputerMove) != ActionGate::Answer::Run) return;
   const auto action = StartAction(Action::ComputerMove);
   BusyCursor cursor;
-  ProcessPendingEvents();
-  Pause(kComputerMovePauseMs);
+  ShowStep(kComputerMovePauseMs);
   game_.ComputerTurn();
 }
 
@@ -458,7 +474,7 @@ void TForm1::DrawBoard() {
   bitmap.Resize(w, h);
   bitmap.Rectangle(0, 0, w, h, game_.BoardColor);
   for (int col = 1; col <= game_.Cols; ++col) {
-    for (int row = 1; row <= game_.Rows; ++row) SetCell(col, row, game_.GetCell(col, row));
+    for (int row = 1; row <= game_.Rows; ++row) game_.SetCell(col, row, game_.GetCell(col, row));
   }
   Image1->show();
 }
@@ -480,11 +496,9 @@ void TForm1::UpdateComputerButton() {
 
 void TForm1::DrawCell(int col, int row, Rgb color) {
   if (!Image1->HasBitmap()) return;
-  // The cell size follows the control, not the bitmap, and is taken anew for every cell.
-  const int cw = Image1->width() / game_.Cols;
-  const int ch = Image1->height() / game_.Rows;
-  Image1->Bitmap().Ellipse((col - 1) * cw + kDiscInset, (row - 1) * ch + kDiscInset,
-                           col * cw - kDiscInset, row * ch - kDiscInset, color);
+  const BoardGeometry::Box box = BoardGeometry(*Image1, game_).CellBox(col, row);
+  Image1->Bitmap().Ellipse(box.left + kDiscInset, box.top + kDiscInset, box.right - kDiscInset,
+                           box.bottom - kDiscInset, color);
 }
 
 void TForm1::SetPanelColor(Rgb color) {
@@ -497,12 +511,8 @@ void TForm1::PlayFallingSound() {
   MP1->Play();
 }
 
-void TForm1::ProcessPendingEvents() {
-  ui::ProcessPendingEvents();
-}
-
-void TForm1::Pause(int milliseconds) {
-  ui::Pause(milliseconds);
+void TForm1::ShowStep(int milliseconds) {
+  ui::ShowStep(milliseconds);
 }
 
 void TForm1::ShowMessage(const std::string& text) {
@@ -510,7 +520,7 @@ void TForm1::ShowMessage(const std::string& text) {
   // The end of the game is on the board before the box that tells it takes the focus.
   DescribeBoard();
   ShowMessageBox(QString::fromUtf8(text), this);
-  if (MoveOrWipeRunning()) HoldLogRepaints(true);
+  if (gate_.Running()) HoldLogRepaints(true);
 }
 
 bool TForm1::ComputerButtonEnabled() const {

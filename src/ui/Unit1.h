@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "ActionGate.h"
 #include "BoardImage.h"
 #include "Game.h"
 #include "MediaControl.h"
@@ -67,14 +68,12 @@ class TForm1 : public QWidget, public GameHost {
 
   void ComputerMove();
   void DrawBoard();
-  void SetCell(int col, int row, Cell value) { game_.SetCell(col, row, value); }
 
   // GameHost: what the core needs from the window, the sound and the platform.
   void DrawCell(int col, int row, Rgb color) override;
   void SetPanelColor(Rgb color) override;
   void PlayFallingSound() override;
-  void ProcessPendingEvents() override;
-  void Pause(int milliseconds) override;
+  void ShowStep(int milliseconds) override;
   void ShowMessage(const std::string& text) override;
   bool ComputerButtonEnabled() const override;
   void SetComputerButtonEnabled(bool enabled) override;
@@ -97,17 +96,11 @@ class TForm1 : public QWidget, public GameHost {
   /// Marks a move or a wipe as running until the returned guard is left.
   auto StartAction(Action kind);
   void EndAction(Action kind);
-  /// True while a move or a wipe is being carried out; input that would start another is ignored,
-  /// except "Neues Spiel", which is kept for the end of the running action.
-  bool MoveOrWipeRunning() const { return actionDepth_ > 0; }
-  /// True while no new move, wipe or computer move may start: one is running, or a kept
-  /// "Neues Spiel" waits to run first.
-  bool ActionsHeld() const { return MoveOrWipeRunning() || newGamePending_; }
 
   void BuildLayout(const QString& startSound, const QByteArray& titleJpeg);
   void LayoutControls();
   bool SideToMoveIsComputer() const;
-  /// The one test of board clicks and digit keys: a game runs, nothing else is under way and
+  /// The one test of board clicks and digit keys: a game runs, the gate lets a move start and
   /// the side to move is played by the user.
   bool MayStartMove() const;
   /// The user's move into column, after MayStartMove has let it through.
@@ -118,13 +111,8 @@ class TForm1 : public QWidget, public GameHost {
   void RunPendingNewGame();
 
   Game game_;
-  int actionDepth_ = 0;
-  /// True while a "Neues Spiel" pressed during a running action waits for its end; board clicks,
-  /// "Computer" and computer moves are ignored until it has run.
-  bool newGamePending_ = false;
-  /// Set when a computer move from idle failed; cleared by the next mouse or key press in one of
-  /// the program's windows, so a persisting error is reported once per user action.
-  bool idleMovesSuspended_ = false;
+  /// What runs and what waits; it holds the game's Busy and the idle path's IdleBusy.
+  ActionGate gate_{game_.Busy};
 };
 
 }  // namespace plumpsel::ui

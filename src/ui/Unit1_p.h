@@ -14,8 +14,9 @@ class TForm1Private {
  public:
   static Game& State(TForm1& form) { return form.game_; }
   static const Game& State(const TForm1& form) { return form.game_; }
-  static bool MoveOrWipeRunning(const TForm1& form) { return form.MoveOrWipeRunning(); }
-  static bool NewGamePending(const TForm1& form) { return form.newGamePending_; }
+  static bool MoveOrWipeRunning(const TForm1& form) { return form.gate_.Running(); }
+  static bool NewGamePending(const TForm1& form) { return form.gate_.NewGamePending(); }
+  static bool IdleBusy(const TForm1& form) { return form.gate_.IdleBusy; }
 };
 
 /// The game state: GameStarted, Busy, Board, Player and the rest.
@@ -24,6 +25,10 @@ inline Game& State(TForm1& form) {
 }
 inline const Game& State(const TForm1& form) {
   return TForm1Private::State(form);
+}
+/// Stores a cell value and draws it, as a position set up for a test.
+inline void SetCell(TForm1& form, int col, int row, Cell value) {
+  State(form).SetCell(col, row, value);
 }
 /// True while a move or a wipe is being carried out.
 inline bool MoveOrWipeRunning(const TForm1& form) {

@@ -1,4 +1,5 @@
-// The move: refusals, the fall as the window sees it, the end of the game and the change of turn.
+// The move: refusals, the fall as the window sees it, the end of the game and the change of turn;
+// and the wipe that empties the board for the next game.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -20,7 +21,7 @@ TEST_F(DropDiscTest, FallThroughAnEmptyColumn) {
   for (int row = 1; row <= 6; ++row) {
     const std::string cell = "3," + std::to_string(row);
     expected.insert(expected.end(),
-                    {"draw " + cell + " red", "events", "pause 35", "draw " + cell + " black"});
+                    {"draw " + cell + " red", "step 35", "draw " + cell + " black"});
   }
   expected.insert(expected.end(), {"draw 3,7 red", "panel yellow"});
   EXPECT_EQ(host.calls, expected);
@@ -43,7 +44,7 @@ TEST_F(DropDiscTest, RestsOnTheDiscBelow) {
   for (int row = 1; row <= 5; ++row) {
     const std::string cell = "1," + std::to_string(row);
     expected.insert(expected.end(),
-                    {"draw " + cell + " yellow", "events", "pause 35", "draw " + cell + " black"});
+                    {"draw " + cell + " yellow", "step 35", "draw " + cell + " black"});
   }
   expected.insert(expected.end(), {"draw 1,6 yellow", "panel red"});
   EXPECT_EQ(host.calls, expected);
@@ -163,15 +164,33 @@ TEST_F(DropDiscTest, SoundFailureLeavesEverythingAsItWas) {
   EXPECT_TRUE(host.button);
 }
 
+TEST_F(DropDiscTest, WipeEmptiesEveryCellTopRowFirst) {
+  SetBoard(game, {"X......", "O......", "X......", "O......", "X......", "O......", "XOXOXOX"});
+  game.Player = -1;
+  game.WipeBoard();
+  Calls expected;
+  for (int row = 1; row <= 7; ++row) {
+    for (int col = 1; col <= 7; ++col) {
+      expected.insert(
+          expected.end(),
+          {"draw " + std::to_string(col) + "," + std::to_string(row) + " black", "step 5"});
+    }
+  }
+  // Every cell is shown, the empty ones too, and the side to move keeps its turn and its bar.
+  EXPECT_EQ(host.calls, expected);
+  for (int row = 1; row <= 7; ++row) {
+    for (int col = 1; col <= 7; ++col) EXPECT_EQ(game.GetCell(col, row), 0);
+  }
+  EXPECT_EQ(game.Player, -1);
+}
+
 TEST_F(DropDiscTest, WinnerOpensTheNextGame) {
   // Player 2 wins; clearing the board for a new game leaves Player and the bar alone.
   for (const int column : {1, 2, 1, 2, 1, 2, 3, 2}) game.DropDisc(column);
   EXPECT_TRUE(game.HasFour());
   EXPECT_EQ(game.Player, -1);
   host.calls.clear();
-  for (int r = 1; r <= 7; ++r) {
-    for (int c = 1; c <= 7; ++c) game.SetCell(c, r, 0);
-  }
+  game.WipeBoard();
   EXPECT_TRUE(game.DropDisc(4));
   EXPECT_EQ(game.GetCell(4, 7), -1);
   EXPECT_EQ(host.calls.back(), "panel red");

@@ -36,9 +36,8 @@ class RecordingHost : public GameHost {
     calls.push_back("sound");
     if (failSound) throw std::runtime_error("Fallen.WAV: file not found");
   }
-  void ProcessPendingEvents() override { calls.push_back("events"); }
-  void Pause(int milliseconds) override {
-    calls.push_back("pause " + std::to_string(milliseconds));
+  void ShowStep(int milliseconds) override {
+    calls.push_back("step " + std::to_string(milliseconds));
   }
   void ShowMessage(const std::string& text) override { calls.push_back("message " + text); }
   bool ComputerButtonEnabled() const override {

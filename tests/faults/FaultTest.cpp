@@ -14,7 +14,8 @@
 #include <cstdio>
 
 #include "AudioSystem_p.h"
-#include "MediaPlayer.h"
+#include "BoardImage_p.h"
+#include "MediaPlayer_p.h"
 #include "UiTest.h"
 
 using namespace plumpsel;
@@ -301,7 +302,7 @@ void FaultTest::shrunkToNothing() {
   if (!gameUnderWay) {
     QVERIFY(Look(f) == before);
     QVERIFY(!f.Image1->HasBitmap());
-    QVERIFY(!f.Image1->TitlePicture().isNull());
+    QVERIFY(!TitlePicture(*f.Image1).isNull());
     Click(f, f.btnNeu);
   }
   // Every disc is drawn where it is stored, and the next move is taken.

@@ -22,7 +22,7 @@
 
 #include "AudioSystem_p.h"
 #include "ByteWriter.h"
-#include "MediaPlayer.h"
+#include "MediaPlayer_p.h"
 #include "SdlApi_p.h"
 #include "SoundFile.h"
 #include "SoundFile_p.h"

@@ -27,7 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWindow = kRate / 100;  // loudness is judged in windows of 10 ms
+constexpr int kWindow = kSampleRate / 100;  // loudness is judged in windows of 10 ms
 
 // The left channel of everything the disk driver has written so far, read as it grows.
 class Recording {
@@ -100,7 +100,7 @@ class SoundOutputTest : public ::testing::Test {
 
   // Waits until the recording has grown by the given time, with the output running on.
   void Record(std::chrono::milliseconds time) {
-    const std::size_t until = recording_.Frames() + kRate * time.count() / 1000;
+    const std::size_t until = recording_.Frames() + kSampleRate * time.count() / 1000;
     ASSERT_TRUE(WaitUntil([&] { return recording_.Frames() >= until; }, 20s));
   }
   // Lets the given time pass with the output resting, and checks that it rests: nothing is
@@ -144,7 +144,7 @@ class SoundOutputTest : public ::testing::Test {
 // Each frame of the ramp holds its own number (counting 1 to 30000 and over again), so the
 // recording tells exactly which part of the sound was played when. Long enough that a busy
 // machine still stops it in the middle.
-constexpr int kRampFrames = kRate * 6 / 5;
+constexpr int kRampFrames = kSampleRate * 6 / 5;
 std::int16_t Ramp(int frame) {
   return static_cast<std::int16_t>(frame % 30000 + 1);
 }

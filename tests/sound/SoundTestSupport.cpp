@@ -31,7 +31,7 @@ namespace {
 
 std::int16_t Tone(int frame) {
   return static_cast<std::int16_t>(
-      8000 * std::sin(2 * std::numbers::pi * 440.0 * frame / static_cast<double>(kRate)));
+      8000 * std::sin(2 * std::numbers::pi * 440.0 * frame / static_cast<double>(kSampleRate)));
 }
 
 // A socket file stays behind when its socket is closed; opening it fails at once.
@@ -55,7 +55,7 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 void WriteWav(const fs::path& path, int frames, const std::function<std::int16_t(int)>& sample) {
-  std::string out = bytes::WaveHeader(2, kRate, static_cast<std::uint32_t>(frames));
+  std::string out = bytes::WaveHeader(2, kSampleRate, static_cast<std::uint32_t>(frames));
   for (int frame = 0; frame < frames; ++frame) {
     const auto value = static_cast<std::uint16_t>(sample(frame));
     bytes::PutLe16(out, value);
@@ -136,8 +136,8 @@ const std::vector<BrokenFile> kBrokenFiles = {
 };
 
 void WriteSoundFiles(const fs::path& folder) {
-  WriteWav(folder / "good.wav", kRate / 10, Tone);
-  WriteWav(folder / "long.wav", 3 * kRate, Tone);
+  WriteWav(folder / "good.wav", kSampleRate / 10, Tone);
+  WriteWav(folder / "long.wav", 3 * kSampleRate, Tone);
   fs::copy_file(folder / "good.wav", folder / "Fallen.WAV");
   WriteMidi(folder / "tune.mid", {{72, 0, 100}}, 16);
   WriteMidi(folder / "long.mid", {{72, 0, 4000}}, 16);

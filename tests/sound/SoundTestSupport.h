@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "ByteWriter.h"
+
 namespace plumpsel::sound::test {
 
-constexpr int kRate = 44100;
+using bytes::kSampleRate;
 
 /// Writes a 16-bit stereo wave file at 44.1 kHz; sample(frame) goes to both channels.
 void WriteWav(const std::filesystem::path& path, int frames,

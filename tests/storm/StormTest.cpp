@@ -98,17 +98,14 @@ class StormForm : public TForm1 {
     ++accepted;
     ++totalAccepted;
   }
-  void Pause(int milliseconds) override {
+  void ShowStep(int milliseconds) override {
     if (dispatching_ > 0)
       Violation(QString("a %1 ms pause ran inside a running action").arg(milliseconds));
-    TForm1::Pause(milliseconds);
-  }
-  void ProcessPendingEvents() override {
     const auto board = State(*this).Board;
     const int player = State(*this).Player;
     ++dispatching_;
     if (inject) inject();
-    TForm1::ProcessPendingEvents();
+    TForm1::ShowStep(milliseconds);
     --dispatching_;
     if (State(*this).Board != board || State(*this).Player != player)
       Violation("input handled inside a running action changed the board or Player");

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "MediaPlayer.h"
+#include "MediaPlayer_p.h"
 
 namespace plumpsel::ui::test {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "MediaControl_p.h"
-#include "Platform.h"
+#include "Platform_p.h"
 #include "Unit1.h"
 #include "Unit1_p.h"
 #include "Unit2.h"
@@ -136,14 +136,11 @@ class RecordingForm : public TForm1 {
     cells.push_back({col, row, color});
     TForm1::DrawCell(col, row, color);
   }
-  void Pause(int milliseconds) override {
-    pauses.push_back(milliseconds);
-    TForm1::Pause(milliseconds);
-  }
-  void ProcessPendingEvents() override {
+  void ShowStep(int milliseconds) override {
     if (auto input = std::exchange(onceDuringEvents, nullptr)) input();
     if (duringEvents) duringEvents();
-    TForm1::ProcessPendingEvents();
+    TForm1::ShowStep(milliseconds);
+    pauses.push_back(milliseconds);
   }
 };
 

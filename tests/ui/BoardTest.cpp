@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 
 #include "BoardBitmap.h"
+#include "BoardImage_p.h"
 #include "TitlePicture.h"
 #include "UiTest.h"
 
@@ -140,7 +141,7 @@ void BoardTest::damagedPicturesGiveNoImage() {
 
 void BoardTest::damagedTitleLeavesTheBoardImageEmpty() {
   Program<> program(kAllSounds, TitleJpeg().left(1000));
-  QVERIFY(program.form1->Image1->TitlePicture().isNull());
+  QVERIFY(TitlePicture(*program.form1->Image1).isNull());
   program.form1->btnNeuClick();
   QVERIFY(program.form1->Image1->HasBitmap());
 }
@@ -151,7 +152,7 @@ void BoardTest::drawnBoardAtStoredSize() {
   TForm1& form = *program.form1;
   QCOMPARE(form.Image1->size(), QSize(512, 528));
   form.btnNeuClick();
-  form.SetCell(2, 1, -1);
+  SetCell(form, 2, 1, -1);
   form.DrawBoard();
   const BoardBitmap& b = form.Image1->Picture();
   QCOMPARE(b.Image().size(), QSize(512, 528));
@@ -189,7 +190,7 @@ void BoardTest::drawnBoardAtOddSizes() {
   form.btnNeuClick();
   form.resize(image.width() + 124, image.height() + 43);
   QCOMPARE(form.Image1->size(), image);
-  form.SetCell(7, 7, 1);  // drawing a cell never fails either
+  SetCell(form, 7, 7, 1);  // drawing a cell never fails either
   const BoardBitmap& b = form.Image1->Picture();
   QCOMPARE(b.Image().size(), image);
   if (image.width() == 511) QVERIFY(Is(b, 510, 37, kBlack));  // border inside column 7's box
@@ -205,11 +206,11 @@ void BoardTest::drawnBoardAtOddSizes() {
 void BoardTest::resizeBeforeFirstGameKeepsTitle() {
   Program<> program;
   TForm1& form = *program.form1;
-  const QImage title = form.Image1->TitlePicture();
+  const QImage title = TitlePicture(*form.Image1);
   form.resize(300, 200);
   form.resize(900, 800);
   QVERIFY(!form.Image1->HasBitmap());
-  QCOMPARE(form.Image1->TitlePicture(), title);
+  QCOMPARE(TitlePicture(*form.Image1), title);
   QCOMPARE(form.Image1->size(), QSize(900 - 124, 800 - 43));
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BoardBitmap.h"
+#include "BoardImage_p.h"
 #include "TitlePicture.h"
 #include "UiTest.h"
 
@@ -120,8 +121,8 @@ void HiDpiTest::boardIsDrawnAtDeviceResolution() {
   Program<> program;
   TForm1& form = *program.form1;
   form.btnNeuClick();
-  form.SetCell(2, 7, 1);
-  form.SetCell(3, 7, -1);
+  SetCell(form, 2, 7, 1);
+  SetCell(form, 3, 7, -1);
   const BoardBitmap& b = form.Image1->Picture();
   QCOMPARE(b.Image().size(), QSize(1024, 1056));
   QCOMPARE(b.Image().devicePixelRatio(), 2.0);
@@ -217,7 +218,7 @@ void HiDpiTest::probesHoldInBoardImagePixels() {
     program = std::make_unique<Program<>>();
     TForm1& form = *program->form1;
     form.btnNeuClick();
-    form.SetCell(2, 1, -1);
+    SetCell(form, 2, 1, -1);
     form.DrawBoard();
     b = &form.Image1->Picture();
   } else {
@@ -285,7 +286,7 @@ void HiDpiTest::newRatioRedrawsTheSamePicture() {
 // the picture itself is the 1x one sampled twice as finely.
 void HiDpiTest::titlePictureIsSharp() {
   const QImage title = DecodeJpeg(TitleJpeg());
-  const QImage sharp = SharpTitlePictureFor(title);
+  const QImage sharp = SharpTitlePicture(title.size());
   QCOMPARE(sharp.size(), QSize(1026, 1056));
   QCOMPARE(sharp.devicePixelRatio(), 2.0);
   // Halved, it is the 1x picture within JPEG noise and the finer sampling of the coin.
@@ -301,13 +302,12 @@ void HiDpiTest::titlePictureIsSharp() {
   }
   QVERIFY2(difference / (513 * 528 * 3) < 4,
            qPrintable(QString::number(difference / (513 * 528 * 3))));
-  // Only the built-in picture has a sharp one.
-  QVERIFY(SharpTitlePictureFor(title.mirrored()).isNull());
-  QVERIFY(SharpTitlePictureFor(QImage()).isNull());
+  // It belongs to the picture at its built-in size only.
+  QVERIFY(SharpTitlePicture(title.size() / 2).isNull());
 
   Program<> program;
   TForm1& form = *program.form1;
-  QCOMPARE(form.Image1->TitlePicture().size(), QSize(513, 528));
+  QCOMPARE(TitlePicture(*form.Image1).size(), QSize(513, 528));
   QImage shown;
   const auto paints =
       QObject::connect(form.Image1, &BoardImage::painted, [&](const QImage& s) { shown = s; });
@@ -320,9 +320,16 @@ void HiDpiTest::titlePictureIsSharp() {
   for (const QPoint p : {QPoint(201, 401), QPoint(600, 700), QPoint(1021, 1053)}) {
     QCOMPARE(shot.pixel(2 + p.x(), 2 + p.y()), sharp.pixel(p));
   }
-  // A picture given by the caller is shown as given.
+  // A picture given by the caller is shown as given, also a valid one of its own.
   Program<> other(kAllSounds, QByteArray());
-  QVERIFY(other.form1->Image1->TitlePicture().isNull());
+  QVERIFY(TitlePicture(*other.form1->Image1).isNull());
+  Program<> given(kAllSounds, TitleJpeg2x());
+  const auto givenPaints = QObject::connect(given.form1->Image1, &BoardImage::painted,
+                                            [&](const QImage& s) { shown = s; });
+  given.form1->Image1->repaint();
+  QObject::disconnect(givenPaints);
+  QCOMPARE(shown, TitlePicture(*given.form1->Image1));
+  QCOMPARE(shown.devicePixelRatio(), 1.0);
 }
 
 // Moved to a screen of another ratio and back, the board is drawn anew at each ratio from
@@ -333,7 +340,7 @@ void HiDpiTest::movedToAnotherScreen() {
   Program<> program;
   TForm1& form = *program.form1;
   form.btnNeuClick();
-  form.SetCell(4, 7, 1);
+  SetCell(form, 4, 7, 1);
   form.DrawCell(4, 3, kRed);  // the disc on its way down: drawn, not stored
   const auto cell = [](int col, int row) {
     return col == 4 && (row == 7 || row == 3) ? kRed : kBlack;

@@ -50,7 +50,7 @@ class PlayTest : public QObject {
 void PlayTest::firstNewGameDrawsAndWipes() {
   Game1 program;
   RecordingForm& f = *program.form1;
-  f.SetCell(1, 1, 1);  // a value the wipe must clear (drawn nowhere yet: no bitmap)
+  SetCell(f, 1, 1, 1);  // a value the wipe must clear (drawn nowhere yet: no bitmap)
   f.cells.clear();
   QTest::mouseClick(f.btnNeu, Qt::LeftButton);
   QVERIFY(State(f).GameStarted);
@@ -103,7 +103,7 @@ void PlayTest::boardClicks() {
   RecordingForm& f = *program.form1;
   if (before != Before::Nothing) f.btnNeuClick();
   if (before == Before::FullColumn1) {
-    for (int row = 1; row <= 7; ++row) f.SetCell(1, row, row % 2 == 0 ? 1 : -1);
+    for (int row = 1; row <= 7; ++row) SetCell(f, 1, row, row % 2 == 0 ? 1 : -1);
   }
   if (before == Before::Player1Computer) f.box1->click();
   if (before == Before::Width511) f.resize(635, 571);
@@ -187,7 +187,7 @@ void PlayTest::noSecondActionInsideARunningOne() {
   if (running == Running::Wipe) {
     ClickBoard(f, HoleOf(4));
   } else {
-    f.SetCell(6, 7, -1);  // a disc a wipe would take away
+    SetCell(f, 6, 7, -1);  // a disc a wipe would take away
   }
   SoundJournal journal;
   bool ran = false;
@@ -269,7 +269,7 @@ void PlayTest::newGameAfterAFailedMove() {
   RecordingForm& f = *program.form1;
   BoxWatcher boxes;
   f.btnNeuClick();
-  f.SetCell(6, 7, -1);
+  SetCell(f, 6, 7, -1);
   QVERIFY(program.folder.Remove("Fallen.WAV"));
   f.box1->click();
   f.onceDuringEvents = [&] { QTest::mouseClick(f.btnNeu, Qt::LeftButton); };
@@ -294,8 +294,8 @@ void PlayTest::winMessageAndClicksAfterIt() {
   BoxWatcher boxes;
   f.btnNeuClick();
   // Player 2 to move with three in column 1.
-  for (int row : {5, 6, 7}) f.SetCell(1, row, -1);
-  for (int col : {2, 3, 4}) f.SetCell(col, 7, 1);
+  for (int row : {5, 6, 7}) SetCell(f, 1, row, -1);
+  for (int col : {2, 3, 4}) SetCell(f, col, 7, 1);
   State(f).Player = -1;
   State(f).ShowPlayer();
   ClickBoard(f, kHole11);

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "BoardImage_p.h"
 #include "UiTest.h"
 
 using namespace plumpsel;
@@ -169,11 +170,11 @@ void WindowTest::mainWindowLooks() {
   QCOMPARE(Back(f.Panel3), QColor(0, 0, 255));
   QCOMPARE(Back(f.Panel2), QColor(255, 0, 0));
   QVERIFY(f.MP1->isHidden() && f.MP2->isHidden());
-  QVERIFY(!f.Image1->TitlePicture().isNull());
+  QVERIFY(!TitlePicture(*f.Image1).isNull());
 
   // What reaches the screen: the title picture unscaled from the top-left corner, the panels.
   const QImage shot = f.grab().toImage();
-  const QImage title = f.Image1->TitlePicture();
+  const QImage title = TitlePicture(*f.Image1);
   QCOMPARE(shot.pixelColor(1 + 100, 1 + 200), title.pixelColor(100, 200));
   QCOMPARE(shot.pixelColor(600, 300), QColor(0, 0, 255));
   QCOMPARE(shot.pixelColor(400, 560), QColor(255, 0, 0));

@@ -1,0 +1,71 @@
+// The application object with its idle call and its error report, and the way every control
+// reaches its handler.
+#pragma once
+
+#include <QApplication>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+namespace plumpsel::ui {
+
+/// The application object. Besides what QApplication does it
+/// - makes one idle call each time the event loop (or a modal message box's loop) is about to
+///   wait after events have been delivered; never from processEvents, never in a busy loop;
+/// - catches an error that escapes the handling of an event and reports it in a message box,
+///   after which the program goes on.
+/// The idle calls rest on Qt's plain event dispatcher, which it chooses itself; it stops the
+/// program with a message when it does not get it.
+class Application : public QApplication {
+  Q_OBJECT
+ public:
+  /// title is the application title: the caption of every message box.
+  Application(int& argc, char** argv, const QString& title);
+  ~Application() override;
+
+  static Application* Instance();
+
+  /// The idle handler; an empty function removes it.
+  void SetIdleHandler(std::function<void()> handler);
+  /// Shows the error report for message once control is back in an event loop.
+  void ReportError(const QString& message);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ signals:
+  /// Emitted at every idle call, before the idle handler runs.
+  void idleCallMade();
+
+ private:
+  void OnAboutToBlock();
+  void ShowNextError();
+
+  std::function<void()> idleHandler_;
+  /// Counts delivered events; an idle call is due when it moved since the last one.
+  std::uint64_t delivered_ = 0;
+  std::uint64_t deliveredAtLastIdle_ = 0;
+  int errorBoxDepth_ = 0;
+  QStringList pendingErrors_;
+};
+
+/// The text of an error report: the message, with "." added when its last character sorts
+/// after ".".
+QString ErrorReportText(const QString& message);
+
+/// Runs an event handler and reports an error that escapes it instead of letting it unwind
+/// through the toolkit.
+void RunHandler(const std::function<void()>& handler);
+
+/// Connects a control's signal to a handler of receiver that runs through RunHandler, the way
+/// every control of the windows reaches its handler.
+template <class Sender, class Signal, class Receiver>
+QMetaObject::Connection ConnectHandled(Sender* sender, Signal signal, Receiver* receiver,
+                                       void (Receiver::*handler)()) {
+  return QObject::connect(sender, signal, receiver, [receiver, handler] {
+    RunHandler([receiver, handler] { (receiver->*handler)(); });
+  });
+}
+
+}  // namespace plumpsel::ui

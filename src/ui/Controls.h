@@ -1,0 +1,46 @@
+// The controls both windows are built of, their font, the plain message box and the busy cursor.
+#pragma once
+
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+class QFrame;
+class QMessageBox;
+class QPushButton;
+class QWidget;
+
+namespace plumpsel::ui {
+
+/// A push button as both windows lay it out: 75 x 25, in a bar of buttons
+/// along the window's bottom edge that is 41 high.
+inline constexpr QSize kButtonSize(75, 25);
+inline constexpr int kButtonBarHeight = 41;
+/// A push button of kButtonSize at `at` in parent; Enter clicks it while it has the focus, as
+/// Space does.
+QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint at);
+
+/// A raised panel with a bevel `bevel` pixels wide that paints its own background.
+QFrame* MakePanel(QWidget* parent, int bevel);
+
+/// The windows' font, standing in for "MS Sans Serif", 8 points (11 pixels high).
+QFont WindowFont();
+
+/// Widens a message box so the window manager shows its whole caption beside the title bar's
+/// buttons, however short the text.
+void KeepCaptionVisible(QMessageBox& box);
+
+/// A modal message box with an OK button, captioned with the application title.
+void ShowMessageBox(const QString& text, QWidget* parent = nullptr);
+
+/// Shows the busy cursor over all of the program's windows while it lives.
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace plumpsel::ui
