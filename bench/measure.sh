@@ -36,8 +36,8 @@ trap cleanup EXIT
 start_x
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 
-# The main window's client area opens at (281, 113); with no window manager there is no frame.
-ox=281; oy=113
+# With no window manager there is no frame: the main window's client area opens at its place.
+ox=$FORM1_X oy=$FORM1_Y
 panel2="$((ox + 300)),$((oy + 550))"   # a point of the bottom bar, red at start
 clk=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

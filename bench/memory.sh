@@ -24,7 +24,6 @@ work=$(mktemp -d)
 trap smoke_cleanup EXIT
 start_x
 
-BEWERTUNGEN="205 550"  # the main window's "Bewertungen"
 kib() { awk '/^VmRSS:/ {print $2}' "/proc/$gpid/status"; }
 heap_kib() {  # the resident part of the [heap] mapping
   awk '/\[heap\]/ {h = 1; next} h && /^Rss:/ {print $2; exit}' "/proc/$gpid/smaps"
@@ -36,7 +35,7 @@ discs() {
   local c r points=""
   for r in 1 2 3 4 5 6 7; do
     for c in 1 2 3 4 5 6 7; do
-      points+="%[pixel:p{$((1 + (c - 1) * 73 + 36)),$((1 + (r - 1) * 75 + 37))}]\n"
+      points+="%[pixel:p{$(cell_x $c),$(cell_y $r)}]\n"
     done
   done
   convert "$work/board.png" -format "$points" info: | grep -c -e "srgb(255,0,0)" -e "srgb(255,255,0)" || true

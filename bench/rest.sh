@@ -14,8 +14,7 @@ work=$(mktemp -d)
 trap smoke_cleanup EXIT
 start_x
 
-ox=281 oy=113  # the client area's place with no window manager
-MUSIK="559 24"
+ox=$FORM1_X oy=$FORM1_Y  # the client area's place with no window manager
 stat_ticks() {  # stat_ticks <stat file>: utime + stime
   awk '{sub(/.*\) /, ""); print $12 + $13}' "$1"
 }

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include "Layout.h"
+
 class QFrame;
 class QMessageBox;
 class QPushButton;
@@ -13,10 +15,8 @@ class QWidget;
 
 namespace plumpsel::ui {
 
-/// A push button as both windows lay it out: 75 x 25, in a bar of buttons
-/// along the window's bottom edge that is 41 high.
-inline constexpr QSize kButtonSize(75, 25);
-inline constexpr int kButtonBarHeight = 41;
+using layout::kButtonBarHeight;
+using layout::kButtonSize;
 /// A push button of kButtonSize at `at` in parent; Enter clicks it while it has the focus, as
 /// Space does.
 QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint at);

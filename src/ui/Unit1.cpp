@@ -17,6 +17,7 @@
 
 #include "Accessibility.h"
 #include "BoardDescription.h"
+#include "Layout.h"
 #include "Platform.h"
 #include "RingIcon.h"
 #include "ScopeExit.h"
@@ -25,6 +26,8 @@
 #include "WindowPlace.h"
 
 namespace plumpsel::ui {
+
+using namespace layout;
 
 TForm1* Form1 = nullptr;
 
@@ -38,27 +41,6 @@ QColor ToQColor(Rgb c) {
   return QColor(c.r, c.g, c.b);
 }
 
-// The main window's layout as built, in pixels at 96 dots per inch; LayoutControls keeps it as
-// the window is resized.
-constexpr QPoint kForm1Place(281, 113);  // outer top-left corner where it fits; not centred
-constexpr QSize kForm1Size(636, 571);    // client area
-constexpr int kBevel = 1;                // the raised bevel of Panel1 and Panel3; Panel2 has two
-constexpr int kSideBarWidth = 122;       // Panel3, right of the board, above the bottom bar
-// The buttons of the bottom bar Panel2, left to right; "Ende" keeps its distance to the right.
-constexpr QPoint kNeuAt(8, 8);
-constexpr QPoint kAutomatikAt(88, 8);
-constexpr QPoint kButton1At(168, 8);
-constexpr QPoint kEndeAt(540, 8);
-constexpr int kEndeRightGap = 21;
-// The check boxes of the side bar, one under the other.
-constexpr int kBoxLeft = 15;
-constexpr QSize kBoxSize(95, 17);
-constexpr int kMusikTop = 16;
-constexpr int kBox1Top = 40;
-constexpr int kBox2Top = 64;
-// The two sound players' controls at the foot of the side bar; only MP2 is ever seen.
-constexpr QRect kMP1Rect(88, 488, 29, 30);
-constexpr QRect kMP2Rect(48, 488, 29, 30);
 // A disc or a hole is drawn this far inside its cell box on every side.
 constexpr int kDiscInset = 3;
 

@@ -12,10 +12,6 @@ work=$(mktemp -d)
 . "$(dirname "$0")/../smoke/lib.sh"
 trap 'cp "$work/shot.png" "$shots/failed.png" 2>/dev/null; smoke_cleanup' EXIT
 
-# The centre of cell (col, row) of the 512 x 528 board image at (1, 1) in the client area.
-cell_x() { echo $((1 + ($1 - 1) * 73 + 36)); }
-cell_y() { echo $((1 + ($1 - 1) * 75 + 37)); }
-
 # board: the 49 cells of a fresh screenshot, top row first, rows joined by "/": R red, Y yellow,
 # . a hole, ? anything else (the title picture, a disc drawn half).
 board() {

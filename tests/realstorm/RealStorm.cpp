@@ -46,10 +46,12 @@
 #include <thread>
 #include <vector>
 
+#include "Layout.h"
 #include "StormActions.h"
 
 namespace {
 
+namespace layout = plumpsel::ui::layout;
 using plumpsel::ui::test::DrawStormAction;
 using plumpsel::ui::test::StormAction;
 
@@ -74,15 +76,13 @@ Colour Classify(QRgb p) {
 
 constexpr int kCols = 7, kRows = 7;
 
-// The main window's client area on the screen, and where its parts lie in it: the board image
-// at (1, 1), (w - 124) by (h - 43); the buttons of the bottom bar at a height 20 into the bar's
-// 41 pixels; the side column's boxes at 45 into its 122 pixels.
+// The main window's client area on the screen, and where its parts lie in it.
 struct Geometry {
   int x = 0, y = 0, w = 0, h = 0;
-  int BoardW() const { return w - 124; }
-  int BoardH() const { return h - 43; }
-  int ButtonY() const { return h - 41 + 20; }
-  int SideX() const { return w - 122 + 45; }
+  int BoardW() const { return layout::BoardSize(w, h).width(); }
+  int BoardH() const { return layout::BoardSize(w, h).height(); }
+  int ButtonY() const { return layout::ButtonY(h); }
+  int SideX() const { return layout::BoxX(w); }
 };
 
 // One reading of the board: the cells (column-major, 0-based) and the bottom bar.
@@ -806,7 +806,7 @@ class Actor {
   void NewGame() {
     Log("Neues Spiel");
     s_.MayWipe();
-    ClickClient(45, Geo().ButtonY());
+    ClickClient(layout::ButtonX(layout::kNeuAt), Geo().ButtonY());
   }
 
   void Perform() {
@@ -852,26 +852,26 @@ class Actor {
         break;
       case StormAction::Computer:
         Log("Computer");
-        ClickClient(125, barY);
+        ClickClient(layout::ButtonX(layout::kAutomatikAt), barY);
         break;
       case StormAction::Ratings:
         Log("Bewertungen");
-        ClickClient(205, barY);
+        ClickClient(layout::ButtonX(layout::kButton1At), barY);
         break;
       case StormAction::Box1:
         Log("Spieler 1");
-        ClickClient(side, 48);
+        ClickClient(side, layout::BoxY(layout::kBox1Top));
         break;
       case StormAction::Box2:
         Log("Spieler 2");
-        ClickClient(side, 72);
+        ClickClient(side, layout::BoxY(layout::kBox2Top));
         break;
       case StormAction::Music:
         Log("Musik");
-        ClickClient(side, 24);
+        ClickClient(side, layout::BoxY(layout::kMusikTop));
         break;
       case StormAction::Resize: {
-        int w = 636, h = 571;
+        int w = layout::kForm1Size.width(), h = layout::kForm1Size.height();
         if (Roll(2) == 0) {
           w = 560 + Roll(341);
           h = 450 + Roll(351);
@@ -929,7 +929,7 @@ class Actor {
 // the window closed again.
 void Paste(Actor& actor, const QString& text) {
   QGuiApplication::clipboard()->setText(text);
-  actor.ClickClient(205, actor.Geo().ButtonY());
+  actor.ClickClient(layout::ButtonX(layout::kButton1At), actor.Geo().ButtonY());
   std::string id;
   for (int i = 0; i < 100 && id.empty(); ++i) {
     QCoreApplication::processEvents();
@@ -1016,8 +1016,8 @@ int main(int argc, char** argv) {
   }
   // Both sides to the computer and a first game; the storm goes on from there.
   actor.NewGame();
-  actor.ClickClient(actor.Geo().SideX(), 48);
-  actor.ClickClient(actor.Geo().SideX(), 72);
+  actor.ClickClient(actor.Geo().SideX(), layout::BoxY(layout::kBox1Top));
+  actor.ClickClient(actor.Geo().SideX(), layout::BoxY(layout::kBox2Top));
 
   std::thread actions([&] {
     // Holds the input until the watcher has seen the program at rest and checked the board.

@@ -32,7 +32,7 @@ cases=(
 )
 
 # The centre of the sixth cell of column 4, well away from the centre of its fourth.
-COLUMN4_ROW6="256 409"
+COLUMN4_ROW6="$(cell_x 4) $(cell_y 6)"
 
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 

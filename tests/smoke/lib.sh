@@ -109,10 +109,10 @@ new_game() {
 }
 
 # Places of the main window's controls in client coordinates.
-NEU="45 550" ENDE="577 550" SPIELER1="559 48" SPIELER2="559 72"
-COLUMN4="256 263"
+. "$(dirname "${BASH_SOURCE[0]}")/../support/layout.sh"
+COLUMN4="$(cell_x 4) $(cell_y 4)"
 # Pixels that tell the state: the bottom bar, the top hole and the bottom hole of column 4.
-BAR="400 560" TOP4="256 38" BOTTOM4="256 488"
+BAR="400 560" TOP4="$(cell_x 4) $(cell_y 1)" BOTTOM4="$(cell_x 4) $(cell_y 7)"
 RED=255,0,0 YELLOW=255,255,0 BLACK=0,0,0 BLUE=0,0,255
 
 # Bytes per second of what the disk driver writes (44.1 kHz, 16-bit stereo).

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "Layout.h"
 #include "MediaControl_p.h"
 #include "Platform_p.h"
 #include "Unit1.h"
@@ -198,9 +199,9 @@ class Program {
   }
 };
 
-/// Board image size and cells at the window's first size: 512 x 528, cells of 73 x 75.
-inline constexpr int kCellWidth = 73;
-inline constexpr int kCellHeight = 75;
+/// The board image's cells at the window's first size.
+inline constexpr int kCellWidth = layout::kCellWidth;
+inline constexpr int kCellHeight = layout::kCellHeight;
 /// The centre of cell (col, row) at the window's first size.
 constexpr QPoint CellCentre(int col, int row) {
   return {(col - 1) * kCellWidth + kCellWidth / 2, (row - 1) * kCellHeight + kCellHeight / 2};
