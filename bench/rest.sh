@@ -14,7 +14,6 @@ work=$(mktemp -d)
 trap smoke_cleanup EXIT
 start_x
 
-ox=$FORM1_X oy=$FORM1_Y  # the client area's place with no window manager
 stat_ticks() {  # stat_ticks <stat file>: utime + stime
   awk '{sub(/.*\) /, ""); print $12 + $13}' "$1"
 }
@@ -39,10 +38,7 @@ rss() { awk '/VmRSS/ {printf "%.1f MB", $2 / 1024}' "/proc/$1/status"; }
 for driver in "$@"; do
   empty="$work/empty-$driver"
   mkdir "$empty"
-  (cd "$empty" && SDL_AUDIODRIVER=$driver SDL_DISKAUDIOFILE="$work/sound-$driver.raw" \
-    QT_QPA_PLATFORM=xcb exec "$game") >"$work/game-$driver.log" 2>&1 &
-  gpid=$!
-  timeout 20 xdotool search --sync --onlyvisible --name '^Plumpsel$' >/dev/null
+  start_game "$game" "$empty" "$driver"
   echo "driver $driver:"
   sleep 3  # the start sound (1.7 s) has ended
   echo "  memory after start, music off:    $(rss $gpid)"
@@ -60,5 +56,5 @@ for driver in "$@"; do
   rest $gpid "at rest with the music stopped"
   click $ENDE      # "Ende"
   wait $gpid || echo "  exit status $?"
-  if [ -s "$work/game-$driver.log" ]; then sed 's/^/  log: /' "$work/game-$driver.log"; fi
+  if [ -s "$work/game.log" ]; then sed 's/^/  log: /' "$work/game.log"; fi
 done

@@ -19,17 +19,14 @@ rm -rf "$shots"
 # Wide enough to hold the main window to the right of where the ratings window opens.
 start_x 2100x1300x24
 
-(cd "$work" && SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb exec "$game") >"$work/game.log" 2>&1 &
-gpid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Plumpsel$' | head -n 1) ||
-  fail "no main window"
+start_game "$game" "$work" dummy
 # With no window manager the windows sit where the program puts them; the ratings window opens
 # at x 629..1104, so the main window is moved to the right of it.
-xdotool windowmove --sync "$wid" 1120 100
+xdotool windowmove --sync "$win" 1120 100
 await_rest  # the first idle call opens the sounds; the storm starts on a settled game
 
 status=0
-"$storm" --pid "$gpid" --window "$wid" --seed "$seed" --seconds "$seconds" --shots "$shots" "$@" ||
+"$storm" --pid "$gpid" --window "$win" --seed "$seed" --seconds "$seconds" --shots "$shots" "$@" ||
   status=$?
 kill -0 "$gpid" 2>/dev/null || fail "plumpsel is gone"
 [ "$status" -eq 0 ] || { echo "game output:" >&2; tail -n 20 "$work/game.log" >&2; }

@@ -32,11 +32,12 @@ start_x() {
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 }
 
-# start_game <executable> <folder>: started in folder on the X server, what it plays written to
-# $work/sound.raw; waits for the main window and sets `win` and the client origin (ox, oy).
+# start_game <executable> <folder> [<audio driver>]: started in folder on the X server, its
+# output in $work/game.log; with the disk driver (the default) what it plays is written to
+# $work/sound.raw. Waits for the main window and sets `gpid`, `win` and the client origin (ox, oy).
 start_game() {
   rm -f "$work/sound.raw"
-  (cd "$2" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" QT_QPA_PLATFORM=xcb \
+  (cd "$2" && SDL_AUDIODRIVER=${3:-disk} SDL_DISKAUDIOFILE="$work/sound.raw" QT_QPA_PLATFORM=xcb \
     exec "$1") >"$work/game.log" 2>&1 &
   gpid=$!
   win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Plumpsel$' | head -n 1) ||
