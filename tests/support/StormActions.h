@@ -26,26 +26,35 @@ enum class StormAction {
   Close
 };
 
-/// Each action with its weight, out of 100; the order is the order of the draw.
+/// Each action with its weight, out of 100, and the name it is logged under; the order is the
+/// order of the draw.
 struct WeightedAction {
   StormAction action;
   int weight;
+  const char* name;
 };
 inline constexpr WeightedAction kStormActions[] = {
-    {StormAction::Click, 38},  {StormAction::DoubleClick, 5}, {StormAction::PressOutside, 2},
-    {StormAction::NewGame, 3}, {StormAction::Computer, 8},    {StormAction::Ratings, 3},
-    {StormAction::End, 2},     {StormAction::Box1, 8},        {StormAction::Box2, 8},
-    {StormAction::Music, 3},   {StormAction::Resize, 4},      {StormAction::Escape, 3},
-    {StormAction::Enter, 3},   {StormAction::Clear, 5},       {StormAction::Close, 5}};
+    {StormAction::Click, 38, "click"},
+    {StormAction::DoubleClick, 5, "double-click"},
+    {StormAction::PressOutside, 2, "press-release-outside"},
+    {StormAction::NewGame, 3, "Neues Spiel"},
+    {StormAction::Computer, 8, "Computer"},
+    {StormAction::Ratings, 3, "Bewertungen"},
+    {StormAction::End, 2, "Ende"},
+    {StormAction::Box1, 8, "Spieler 1"},
+    {StormAction::Box2, 8, "Spieler 2"},
+    {StormAction::Music, 3, "Musik"},
+    {StormAction::Resize, 4, "resize"},
+    {StormAction::Escape, 3, "Escape"},
+    {StormAction::Enter, 3, "Enter"},
+    {StormAction::Clear, 5, "Löschen"},
+    {StormAction::Close, 5, "Schließen"}};
 
 /// The name an action is logged under.
-inline const char* StormActionName(StormAction action) {
-  static const char* const names[] = {"click",       "double-click", "press-release-outside",
-                                      "Neues Spiel", "Computer",     "Bewertungen",
-                                      "Ende",        "Spieler 1",    "Spieler 2",
-                                      "Musik",       "resize",       "Escape",
-                                      "Enter",       "Löschen",      "Schließen"};
-  return names[static_cast<int>(action)];
+constexpr const char* StormActionName(StormAction action) {
+  for (const auto& entry : kStormActions)
+    if (entry.action == action) return entry.name;
+  return "?";
 }
 
 /// Draws the next action with roll(n), a number in 0..n-1; without "Ende" when withEnd is false
@@ -53,13 +62,13 @@ inline const char* StormActionName(StormAction action) {
 template <class Roll>
 StormAction DrawStormAction(Roll&& roll, bool withEnd) {
   int total = 0;
-  for (const auto& [action, weight] : kStormActions)
-    if (withEnd || action != StormAction::End) total += weight;
+  for (const WeightedAction& entry : kStormActions)
+    if (withEnd || entry.action != StormAction::End) total += entry.weight;
   int left = roll(total);
-  for (const auto& [action, weight] : kStormActions) {
-    if (!withEnd && action == StormAction::End) continue;
-    if (left < weight) return action;
-    left -= weight;
+  for (const WeightedAction& entry : kStormActions) {
+    if (!withEnd && entry.action == StormAction::End) continue;
+    if (left < entry.weight) return entry.action;
+    left -= entry.weight;
   }
   return StormAction::Click;
 }
