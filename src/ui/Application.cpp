@@ -71,9 +71,17 @@ void Application::SetIdleHandler(std::function<void()> handler) {
   idleHandler_ = std::move(handler);
 }
 
+void Application::SetKeyTaker(std::function<bool(QObject*, QKeyEvent*)> taker) {
+  keyTaker_ = std::move(taker);
+}
+
 bool Application::notify(QObject* receiver, QEvent* event) {
   ++delivered_;
   try {
+    if (keyTaker_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        keyTaker_(receiver, static_cast<QKeyEvent*>(event))) {
+      return true;
+    }
     return QApplication::notify(receiver, event);
   } catch (...) {
     ReportError(MessageOf(std::current_exception()));

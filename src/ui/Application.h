@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,10 @@ class Application : public QApplication {
 
   /// The idle handler; an empty function removes it.
   void SetIdleHandler(std::function<void()> handler);
+  /// What sees every key press and release before anything else does, the event filters and
+  /// the toolkit's bridge to screen readers included; it returns true for a key it has taken.
+  /// An empty function removes it.
+  void SetKeyTaker(std::function<bool(QObject* receiver, QKeyEvent* key)> taker);
   /// Shows the error report for message once control is back in an event loop.
   void ReportError(const QString& message);
 
@@ -43,6 +48,7 @@ class Application : public QApplication {
   void ShowNextError();
 
   std::function<void()> idleHandler_;
+  std::function<bool(QObject*, QKeyEvent*)> keyTaker_;
   /// Counts delivered events; an idle call is due when it moved since the last one.
   std::uint64_t delivered_ = 0;
   std::uint64_t deliveredAtLastIdle_ = 0;

@@ -10,9 +10,11 @@ std::string SideName(Cell side) {
   return side == 1 ? "Rot" : "Gelb";
 }
 
-// Who moves next, or, once the game is over, how it ended. The core ends a game on a full board
-// as a draw even when its last disc also completes a line, and so does this.
-std::string State(const Game& game) {
+}  // namespace
+
+// The core ends a game on a full board as a draw even when its last disc also completes a line,
+// and so does this.
+std::string BoardState(const Game& game) {
   if (game.BoardFull()) return "Unentschieden, das Brett ist voll. " + kNextGame;
   // A winning move leaves the turn with the side that made it. The message box names the side
   // by its number, the board by its colour: both are said.
@@ -22,6 +24,13 @@ std::string State(const Game& game) {
   }
   return SideName(game.Player) + " ist am Zug.";
 }
+
+std::string MoveWords(Cell side, int column, bool byComputer) {
+  return SideName(side) + (byComputer ? " (Computer)" : "") + ": Spalte " + std::to_string(column) +
+         ".";
+}
+
+namespace {
 
 std::string Column(const Game& game, int col) {
   std::string text = "Spalte " + std::to_string(col) + ":";
@@ -43,7 +52,7 @@ std::string BoardDescription(const Game& game) {
     return "Das Titelbild wird gezeigt. „Neues Spiel“ beginnt ein Spiel; danach wirft die Taste "
            "1 bis 7 einen Stein in diese Spalte.";
   }
-  std::string text = State(game);
+  std::string text = BoardState(game);
   for (int col = 1; col <= game.Cols; ++col) text += " " + Column(game, col);
   return text;
 }

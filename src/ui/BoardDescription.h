@@ -12,4 +12,15 @@ namespace plumpsel::ui {
 /// it tells that the title picture is shown and how a game starts.
 std::string BoardDescription(const Game& game);
 
+/// The first sentence of the description once a game runs: whose turn it is, or how the game
+/// ended. Spoken after every change, so the listener never has to ask for the whole board.
+std::string BoardState(const Game& game);
+
+/// The words for a disc that has landed: the colour of the side that played it, and the column.
+/// A move the computer made says so, so that a player who handed a side to it can tell.
+std::string MoveWords(Cell side, int column, bool byComputer);
+
+/// The words for the board just wiped by "Neues Spiel".
+inline constexpr char kNewGameWords[] = "Neues Spiel.";
+
 }  // namespace plumpsel::ui

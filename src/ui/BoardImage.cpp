@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <cmath>
 #include <utility>
 
@@ -71,6 +72,15 @@ void BoardImage::paintEvent(QPaintEvent*) {
   // Only the 2x title at a ratio other than 2 is scaled on its way to the screen.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, shown.devicePixelRatio() != ratio);
   painter.drawImage(0, 0, shown);
+  if (hasFocus()) {
+    // Where the keyboard is, for those who see the screen: a frame just inside the black border,
+    // in white, which stands out on the board's blue. Only on the screen; the bitmap keeps its
+    // pixels, which the clicks read.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(Qt::white, 2, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+  }
 }
 
 void BoardImage::mouseMoveEvent(QMouseEvent* event) {

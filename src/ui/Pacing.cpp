@@ -1,6 +1,8 @@
 #include "Pacing.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -13,6 +15,9 @@ namespace {
 
 double pauseScale = 1.0;
 
+// How long the pause of a step sleeps at most before it looks at the queue again.
+constexpr auto kAnswerWithin = std::chrono::milliseconds(5);
+
 }  // namespace
 
 void ShowStep(int milliseconds) {
@@ -21,7 +26,16 @@ void ShowStep(int milliseconds) {
   const auto began = std::chrono::steady_clock::now();
   QCoreApplication::processEvents();
   const auto duration = std::chrono::microseconds(std::llround(milliseconds * 1000.0 * pauseScale));
-  if (duration.count() > 0) std::this_thread::sleep_until(began + duration);
+  const auto end = began + duration;
+  // The user's input waits for the next step, but a screen reader's questions are answered
+  // during the pause: it asks the window one question after the other, and answered only once
+  // a step, it falls seconds behind a game that is always in a step. Nothing here makes an idle
+  // call: the queue is only looked at, never waited on.
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_until(std::min(end, std::chrono::steady_clock::now() + kAnswerWithin));
+    if (std::chrono::steady_clock::now() >= end) break;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
 }
 
 void SetPauseScale(double scale) {

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
@@ -67,15 +68,18 @@ struct BoardGeometry {
 };
 
 // Drawn, not read from an image file: reading any image file makes Qt load all of its image
-// plugins first, which would cost the start of the game a noticeable moment. The same smooth
-// pixels as the icons installed for the desktop.
+// plugins first, which would cost the start of the game a noticeable moment. The title bar gets
+// the icon's two small images of few colours, each ring with its closed 1-pixel black border;
+// the desktop's larger icons are the smooth ones.
 QPixmap RingIconPixmap(int size) {
-  const std::vector<ring_icon::Rgba> pixels = ring_icon::SmoothPixels(size);
+  const std::vector<std::uint8_t> pixels = ring_icon::Pixels(size);
   QImage image(size, size, QImage::Format_ARGB32);
   for (int y = 0; y < size; ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < size; ++x) {
-      const ring_icon::Rgba p = pixels[static_cast<std::size_t>(y) * size + x];
+      const auto index =
+          static_cast<ring_icon::Index>(pixels[static_cast<std::size_t>(y) * size + x]);
+      const ring_icon::Rgba p = ring_icon::ColourOf(index);
       row[x] = qRgba(p.r, p.g, p.b, p.a);
     }
   }
@@ -142,7 +146,11 @@ int ColumnOfKey(const QKeyEvent& key) {
 }  // namespace
 
 auto TForm1::StartAction(Action kind) {
-  if (gate_.Begin()) HoldLogRepaints(true);
+  if (gate_.Begin()) {
+    HoldLogRepaints(true);
+    outerAction_ = kind;
+    landing_.reset();
+  }
   emit actionStarted(kind);
   return ScopeExit([this, kind] { EndAction(kind); });
 }
@@ -151,7 +159,7 @@ void TForm1::EndAction(Action kind) {
   if (gate_.End()) {
     HoldLogRepaints(false);
     // A landed disc or a finished wipe; nothing is said while a disc is still falling.
-    DescribeBoard();
+    SpeakChange();
   }
   emit actionEnded(kind);
   // Also after an action that failed: the user asked for a new game, and the failure is
@@ -171,7 +179,10 @@ TForm1::TForm1(const QString& startSound, const QByteArray& titleJpeg, RandomSou
 }
 
 TForm1::~TForm1() {
-  if (Application* app = Application::Instance()) app->SetIdleHandler({});
+  if (Application* app = Application::Instance()) {
+    app->SetIdleHandler({});
+    app->SetKeyTaker({});
+  }
   qApp->removeEventFilter(this);
   if (Form1 == this) Form1 = nullptr;
 }
@@ -197,6 +208,9 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   // A picture to the eye, the position in words to a screen reader.
   SetAccessibleRole(Image1, QAccessible::Graphic);
   Image1->setAccessibleName(QStringLiteral("Spielfeld"));
+  // A focus stop, so that the whole position can be heard whenever the player asks for it.
+  Image1->setFocusPolicy(Qt::TabFocus);
+  notice_ = new SpokenNotice(this);
 
   Panel2 = MakePanel(this, 2 * kBevel);
   SetBackground(Panel2, ToQColor(kRed));
@@ -224,6 +238,13 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   MP2 = new MediaControl("MP2", Panel3);
   MP2->setGeometry(kMP2Rect);
 
+  // What the controls whose captions say little do, for screen readers; nothing on screen.
+  box1->setAccessibleDescription(QStringLiteral("Der Computer spielt Rot, Spieler 1."));
+  box2->setAccessibleDescription(QStringLiteral("Der Computer spielt Gelb, Spieler 2."));
+  btnAutomatik->setAccessibleDescription(
+      QStringLiteral("Der Computer macht den Zug für die Seite, die am Zug ist."));
+  cbxMusik->setAccessibleDescription(QStringLiteral("Schaltet die Hintergrundmusik ein und aus."));
+
   MP1->PlayButton()->setAccessibleName(QStringLiteral("Klang abspielen"));
   MP2->PlayButton()->setAccessibleName(QStringLiteral("Musik abspielen"));
   // The players' frames only hold their buttons.
@@ -231,7 +252,7 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   SetAccessibleRole(MP1, QAccessible::Grouping);
   SetAccessibleRole(MP2, QAccessible::Grouping);
 
-  // Tab order: the bottom bar, then the side bar, each in its own order.
+  // Tab order: the bottom bar, then the side bar, each in its own order, then the board.
   setTabOrder(btnEnde, btnAutomatik);
   setTabOrder(btnAutomatik, btnNeu);
   setTabOrder(btnNeu, Button1);
@@ -240,6 +261,7 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   setTabOrder(box2, MP1->PlayButton());
   setTabOrder(MP1->PlayButton(), MP2->PlayButton());
   setTabOrder(MP2->PlayButton(), cbxMusik);
+  setTabOrder(cbxMusik, Image1);
   btnEnde->setFocus();
 
   connect(Image1, &BoardImage::mouseMoved, this, &TForm1::Image1MouseMove);
@@ -277,7 +299,10 @@ void TForm1::FormCreate() {
   game_.Init();
   DescribeBoard();
   MP1->hide();
-  if (Application* app = Application::Instance()) app->SetIdleHandler([this] { MyIdleHandler(); });
+  if (Application* app = Application::Instance()) {
+    app->SetIdleHandler([this] { MyIdleHandler(); });
+    app->SetKeyTaker([this](QObject* receiver, QKeyEvent* key) { return TakeKeyFirst(receiver, key); });
+  }
   qApp->installEventFilter(this);
 }
 
@@ -297,15 +322,43 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QCoreApplication::quit();
 }
 
+void TForm1::NoteInput(QObject* watched) {
+  if (!gate_.IdleMovesSuspended()) return;
+  if (auto* widget = qobject_cast<QWidget*>(watched)) {
+    // Only input in the game's own windows counts; the click that closes an error report must
+    // not bring the next failing attempt.
+    QWidget* window = widget->window();
+    if (window == this || (Form2 != nullptr && window == Form2)) gate_.ResumeIdleMoves();
+  }
+}
+
+bool TForm1::TakeKeyFirst(QObject* receiver, QKeyEvent* key) {
+  // The number pad's digits, which it types only with Num Lock on. The toolkit hands every key
+  // to the screen reader before any window sees it, but without the Num Lock state; Orca then
+  // takes the number pad's digits for its own review commands and swallows them. Taken here
+  // first, they play as they do without a screen reader. With Num Lock off the pad's keys are
+  // no digits and stay the screen reader's; with Ctrl, Alt or Meta a digit is some other command.
+  const bool padDigit = key->modifiers().testFlag(Qt::KeypadModifier) &&
+                        key->key() >= Qt::Key_1 && key->key() <= Qt::Key_7;
+  constexpr auto kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  if (!padDigit || (key->modifiers() & kCommandModifiers) != Qt::NoModifier) return false;
+  // The key reaches the window's platform window first, and is taken there, before the screen
+  // reader hears of it; then, if not taken, the widget with the focus.
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  const bool inThisWindow =
+      receiver == windowHandle() || (widget != nullptr && widget->window() == this);
+  if (!inThisWindow) return false;
+  // Its release and its repeats are taken with it, so that no half of a key reaches the reader.
+  if (key->type() != QEvent::KeyPress || key->isAutoRepeat()) return true;
+  NoteInput(this);
+  const int column = ColumnOfKey(*key);
+  RunHandler([this, column] { FormKeyDown(column); });
+  return true;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (gate_.IdleMovesSuspended() &&
-      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
-    if (auto* widget = qobject_cast<QWidget*>(watched)) {
-      // Only input in the game's own windows counts; the click that closes an error report
-      // must not bring the next failing attempt.
-      QWidget* window = widget->window();
-      if (window == this || (Form2 != nullptr && window == Form2)) gate_.ResumeIdleMoves();
-    }
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+    NoteInput(watched);
   }
   // Digits play wherever the focus is in this window, so the filter sees them before a control.
   if (event->type() == QEvent::KeyPress) {
@@ -449,6 +502,7 @@ void TForm1::ComputerMove() {
 }
 
 void TForm1::DrawBoard() {
+  const auto redrawing = ScopedValue(redrawing_, true);
   Image1->hide();
   const int w = Image1->width();
   const int h = Image1->height();
@@ -461,8 +515,26 @@ void TForm1::DrawBoard() {
   Image1->show();
 }
 
+void TForm1::SpeakChange() {
+  std::string change;
+  if (outerAction_ == Action::Wipe) {
+    change = kNewGameWords;
+  } else if (landing_) {
+    change = MoveWords(landing_->side, landing_->col, outerAction_ != Action::Move);
+  } else {
+    return;  // a refused move: nothing changed
+  }
+  landing_.reset();
+  lastChange_ = QString::fromStdString(change);
+  DescribeBoard();
+  // Also while the board has the focus: Orca (43) fails on a changed description of the
+  // element it is on, so it would say nothing there.
+  notice_->Say(lastChange_ + QLatin1Char(' ') + QString::fromStdString(BoardState(game_)));
+}
+
 void TForm1::DescribeBoard() {
-  const QString text = QString::fromStdString(BoardDescription(game_));
+  QString text = QString::fromStdString(BoardDescription(game_));
+  if (!lastChange_.isEmpty()) text = lastChange_ + QLatin1Char(' ') + text;
   if (text == Image1->accessibleDescription()) return;
   // Tells assistive technology of the change, so that a screen reader can read it again.
   Image1->setAccessibleDescription(text);
@@ -473,10 +545,29 @@ bool TForm1::SideToMoveIsComputer() const {
 }
 
 void TForm1::UpdateComputerButton() {
-  btnAutomatik->setEnabled(!(box1->isChecked() && box2->isChecked()));
+  SetControlEnabled(btnAutomatik, !(box1->isChecked() && box2->isChecked()));
+}
+
+void TForm1::SetControlEnabled(QWidget* control, bool enabled) {
+  if (!enabled && control->hasFocus()) {
+    // The toolkit would hand the focus to the next control, where the player's next key presses
+    // a button never chosen: a second Space on "Computer" would start a new game. The focus
+    // waits in the window instead, where a key presses nothing.
+    control->clearFocus();
+    focusWaitsFor_ = control;
+  }
+  control->setEnabled(enabled);
+  if (enabled && focusWaitsFor_ == control) {
+    focusWaitsFor_ = nullptr;
+    // Unless the player has put the focus somewhere else meanwhile.
+    if (focusWidget() == nullptr) control->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void TForm1::DrawCell(int col, int row, Rgb color) {
+  if (gate_.Running() && !redrawing_ && game_.GetCell(col, row) != 0) {
+    landing_ = Landing{col, game_.GetCell(col, row)};
+  }
   if (!Image1->HasBitmap()) return;
   const BoardGeometry::Box box = BoardGeometry(*Image1, game_).CellBox(col, row);
   Image1->Bitmap().Ellipse(box.left + kDiscInset, box.top + kDiscInset, box.right - kDiscInset,
@@ -499,8 +590,8 @@ void TForm1::ShowStep(int milliseconds) {
 
 void TForm1::ShowMessage(const std::string& text) {
   HoldLogRepaints(false);
-  // The end of the game is on the board before the box that tells it takes the focus.
-  DescribeBoard();
+  // The end of the game is on the board, and said, before the box that tells it takes the focus.
+  SpeakChange();
   ShowMessageBox(QString::fromUtf8(text), this);
   if (gate_.Running()) HoldLogRepaints(true);
 }
@@ -510,7 +601,7 @@ bool TForm1::ComputerButtonEnabled() const {
 }
 
 void TForm1::SetComputerButtonEnabled(bool enabled) {
-  btnAutomatik->setEnabled(enabled);
+  SetControlEnabled(btnAutomatik, enabled);
 }
 
 void TForm1::AppendLogLine(const std::string& line) {

@@ -3,16 +3,20 @@
 
 #include <QByteArray>
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "ActionGate.h"
 #include "BoardImage.h"
 #include "Game.h"
 #include "MediaControl.h"
+#include "SpokenNotice.h"
 #include "TitlePicture.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QPushButton;
 
 namespace plumpsel::ui {
@@ -107,12 +111,38 @@ class TForm1 : public QWidget, public GameHost {
   void DropUserDisc(int column);
   /// Tells assistive technology the board in words when that has changed.
   void DescribeBoard();
+  /// Says what the action that just ended did to the board: the landed disc or the new game,
+  /// then whose turn it is or how the game ended. Once for each change.
+  void SpeakChange();
+  /// Enables or disables a control without moving the player's focus to another one.
+  void SetControlEnabled(QWidget* control, bool enabled);
+  /// A key the window takes before anything else sees it, screen readers included.
+  bool TakeKeyFirst(QObject* receiver, QKeyEvent* key);
+  /// Input in the game's own windows lets idle moves held after a failure start again.
+  void NoteInput(QObject* watched);
   void UpdateComputerButton();
   void RunPendingNewGame();
 
   Game game_;
   /// What runs and what waits; it holds the game's Busy and the idle path's IdleBusy.
   ActionGate gate_{game_.Busy};
+
+  /// Speaks each landed disc, new game and end of a game to screen readers.
+  SpokenNotice* notice_ = nullptr;
+  /// The outermost action running or last run; a move by the computer is said to be one.
+  Action outerAction_ = Action::Move;
+  /// The last disc stored while an action runs: where the moving disc is, or has landed.
+  struct Landing {
+    int col = 0;
+    Cell side = 0;
+  };
+  std::optional<Landing> landing_;
+  /// True while DrawBoard stores every cell again, which is no move.
+  bool redrawing_ = false;
+  /// The words of the last change, which also begin the board's description.
+  QString lastChange_;
+  /// A control disabled while it had the focus; the focus goes back to it when it is enabled.
+  QPointer<QWidget> focusWaitsFor_;
 };
 
 }  // namespace plumpsel::ui

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include "Accessibility.h"
 #include "Platform.h"
 #include "WindowPlace.h"
 
@@ -47,6 +48,9 @@ TForm2::TForm2() {
   Panel2 = MakePanel(this, kBevel);
   Memo1 = new QPlainTextEdit(Panel2);
   Memo1->setAccessibleName(QStringLiteral("Bewertungen"));
+  // The log grows by 23 lines a computer move, mostly unseen; a screen reader told of each line
+  // would fall seconds behind the game.
+  SilenceUnseenChanges();
   QFont mono(QStringLiteral("DejaVu Sans Mono"));
   mono.setPixelSize(kLogFontPixels);
   Memo1->setFont(mono);
