@@ -28,8 +28,9 @@ test_packages=(
   xvfb xauth x11-utils imagemagick xdotool sox
   # the start-up measurement runs in a session with its own message bus, as on a desktop
   dbus-daemon
-  # the game read as a screen reader reads it, over the real accessibility bus
-  at-spi2-core python3-pyatspi
+  # the game read as a screen reader reads it, over the real accessibility bus, and heard
+  # through Debian's screen reader with its speech server
+  at-spi2-core python3-pyatspi orca speech-dispatcher
   # evidence when a real-window test gives up (backtraces), and which allocation grows
   gdb heaptrack valgrind
   # the Wayland window test: a headless compositor

@@ -115,6 +115,16 @@ def columns(*cols):
 
 # Every description the board announces, with the time it arrived.
 announced = []
+# How often the ratings log told of a change of its text.
+log_changes = []
+
+
+def on_text(event):
+    if event.source is not None and event.source.name == "Bewertungen":
+        log_changes.append(event.type)
+
+
+pyatspi.Registry.registerEventListener(on_text, "object:text-changed")
 
 
 def on_description(event):
@@ -157,8 +167,11 @@ for kind, role, names in CONTROLS:
 inner = list(walk(frame))[1:]
 check(not [a for a in inner if a.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_FILLER)],
       "no frame or filler inside the window")
-check(all(a.name for a in inner if a.getRole() != pyatspi.ROLE_PANEL),
-      "every element but the holding panels has a name")
+unnamed = [a for a in inner if not a.name and a.getRole() != pyatspi.ROLE_PANEL and not (
+    a.getRole() == pyatspi.ROLE_NOTIFICATION and
+    not a.getState().contains(pyatspi.STATE_SHOWING))]
+check(not unnamed, "every element but the holding panels and the unused notifications has a "
+      f"name ({[a.getRoleName() for a in unnamed]})")
 check(board.getRole() == pyatspi.ROLE_IMAGE, "the board is an image named Spielfeld")
 check(board.description == "Das Titelbild wird gezeigt. „Neues Spiel“ beginnt ein Spiel; "
       "danach wirft die Taste 1 bis 7 einen Stein in diese Spalte.",
@@ -171,15 +184,17 @@ def says(text):
 
 # From the keyboard only: the focus starts on "Ende", Tab skips the disabled "Computer".
 keys("Tab", "space")
-empty = "Rot ist am Zug. " + columns(*["leer"] * 7)
+empty = "Neues Spiel. Rot ist am Zug. " + columns(*["leer"] * 7)
 await_("the first game announced", says(empty))
 check(len(announced) == 1, f"the first game announced once ({len(announced)})")
 
 latencies = []
 # Key, the fall's pauses of 35 ms (one fewer than the rows it falls through), the board after it.
-MOVES = [("4", 6, "Gelb ist am Zug. " + columns("leer", "leer", "leer", "Rot", "leer", "leer", "leer")),
-         ("4", 5, "Rot ist am Zug. " + columns("leer", "leer", "leer", "Rot, Gelb", "leer", "leer",
-                                            "leer"))]
+# The board's words begin with the last move.
+MOVES = [("4", 6, "Rot: Spalte 4. Gelb ist am Zug. " +
+          columns("leer", "leer", "leer", "Rot", "leer", "leer", "leer")),
+         ("4", 5, "Gelb: Spalte 4. Rot ist am Zug. " +
+          columns("leer", "leer", "leer", "Rot, Gelb", "leer", "leer", "leer"))]
 for key, pauses, text in MOVES:
     before = len(announced)
     sent = time.monotonic()
@@ -223,7 +238,8 @@ if ratings is not None:
     xdo("windowraise", win)
     keys("3")
     await_("3 in the main window plays the next move", says(
-        "Gelb ist am Zug. " + columns("leer", "leer", "Rot", "leer", "leer", "leer", "leer")))
+        "Rot: Spalte 3. Gelb ist am Zug. " +
+        columns("leer", "leer", "Rot", "leer", "leer", "leer", "leer")))
     check(len(announced) == before + 1, "the 4 in the ratings window played nothing")
 
 # Red wins in column 1; the box that says so is a message box like any other.
@@ -231,7 +247,7 @@ for key in "21212151":
     before = len(announced)
     keys(key)
     await_(f"key {key} announced", lambda: len(announced) > before)
-won = ("Spieler 1 (Rot) hat gewonnen. „Neues Spiel“ beginnt das nächste. " +
+won = ("Rot: Spalte 1. Spieler 1 (Rot) hat gewonnen. „Neues Spiel“ beginnt das nächste. " +
        columns("Rot, Rot, Rot, Rot", "Gelb, Gelb, Gelb", "Rot", "leer", "Gelb", "leer", "leer"))
 await_("the win announced", says(won))
 
@@ -255,6 +271,34 @@ for b in boxes:
     if b != win:
         xdo("windowfocus", "--sync", b, "key", "Return")
 await_("the box closed", lambda: message_box() is None)
+
+# The ratings log tells of its lines only while it can be seen: a computer move writes 23 lines,
+# which a screen reader would otherwise have to work through wherever the player is.
+if ratings is not None:
+    geometry2 = dict(line.split("=") for line in subprocess.run(
+        ["xdotool", "getwindowgeometry", "--shell", window2], capture_output=True,
+        text=True).stdout.split())
+    xdo("mousemove", str(int(geometry2["X"]) + 429), str(int(geometry2["Y"]) + 553), "click", "1")
+    await_("the ratings window closed by Schließen", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "^Bewertungen$"],
+        capture_output=True, text=True).stdout.strip() == "")
+    for shown in (False, True):
+        xdo("windowraise", win)
+        click(45, 550)  # "Neues Spiel"
+        await_("the new game", lambda: announced and announced[-1][1].startswith("Neues Spiel."))
+        if shown:
+            click(205, 550)  # "Bewertungen"
+            pump(0.5)
+        before = len(log_changes)
+        count = len(announced)
+        click(125, 550)  # "Computer"
+        await_("the computer's move", lambda: len(announced) > count)
+        pump(0.5)
+        changes = len(log_changes) - before
+        if shown:
+            check(changes > 0, f"the shown log tells of its new lines ({changes} changes)")
+        else:
+            check(changes == 0, f"the hidden log tells nothing of its new lines ({changes} changes)")
 
 print("description announced after the key, ms: " + ", ".join(
     f"{t * 1000:.0f} (fall pauses {p * 1000:.0f})" for t, p in latencies) +

@@ -111,10 +111,11 @@ cp "$work/shot.png" "$shots/computer.png"
 
 # The focus frame, Tab by Tab, on each control's own colour, seen against the window before the
 # first Tab: "Spieler 2" has the focus from its click, which shows no frame. The hidden players'
-# buttons are passed over. Per row: control; its rectangle in the client area (x y width
+# buttons are passed over; the board comes last. Per row: control; its rectangle in the client area (x y width
 # height); the frame's colour; a point of the control's own background, inside the rectangle.
 FOCUS=(
   "Musik|529 16 95 17|FFFFFF|90 8"
+  "Spielfeld|1 1 512 528|FFFFFF|2 2"
   "Ende|540 538 75 25|000000|37 3"
   "Computer|88 538 75 25|000000|37 3"
   "Neues Spiel|8 538 75 25|000000|37 3"

@@ -1,10 +1,12 @@
 // The two windows as built: layout, colours, captions, states, tab order, focus, resizing, and
 // the ratings window's behaviour.
 #include <QCheckBox>
+#include <QImageReader>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "BoardImage_p.h"
@@ -128,13 +130,21 @@ void WindowTest::mainWindowLooks() {
   QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Plumpsel"));
   const QList<QSize> iconSizes = f.windowIcon().availableSizes();
   QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
-  // The title bar shows, pixel for pixel, the icon installed for the desktop.
+  // The title bar shows, pixel for pixel, the two images of few colours of the program file's
+  // icon, unsmoothed, each ring with its closed black border; the desktop's are the smooth ones.
+  QImageReader ico(QStringLiteral(PLUMPSEL_ASSETS_DIR "/icons/plumpsel.ico"));
+  QList<QImage> icoImages;
+  for (QImage image = ico.read(); !image.isNull(); image = ico.read()) {
+    icoImages.append(image.convertToFormat(QImage::Format_ARGB32));
+    if (!ico.jumpToNextImage()) break;
+  }
   for (const int size : {16, 32}) {
-    const QImage file(QStringLiteral(PLUMPSEL_ASSETS_DIR "/icons/plumpsel-%1.png").arg(size));
-    QVERIFY(!file.isNull());
-    const QImage shown = f.windowIcon().pixmap(size, size).toImage();
-    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
-             file.convertToFormat(QImage::Format_ARGB32));
+    const QImage shown =
+        f.windowIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto same = std::find_if(icoImages.begin(), icoImages.end(),
+                                   [&](const QImage& image) { return image.size() == shown.size(); });
+    QVERIFY2(same != icoImages.end(), "the icon file has an image of this size");
+    QCOMPARE(shown, *same);
   }
   QCOMPARE(f.font().family(), QStringLiteral("DejaVu Sans"));
   QCOMPARE(f.font().pixelSize(), 11);
