@@ -257,6 +257,10 @@ class Storm {
   QString Run() {
     while (done_ < actions_) {
       Perform(Next());
+      // Now and then the next input comes before the program has had its idle call, as fast
+      // input does: a key typed right after a click that handed the side to move to the
+      // computer must not play for it.
+      if (done_ < actions_ && Roll(8) == 0) Perform(Next());
       if (!Settle(*form_)) form_->Violation("the program did not come to rest");
       Check();
       if (!form_->violations.isEmpty()) return Report();
