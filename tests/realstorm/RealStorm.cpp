@@ -294,7 +294,7 @@ class ThreadProbe {
     static const std::map<long, const char*> names = {
         {SYS_ppoll, "ppoll (event loop)"},
         {SYS_poll, "poll"},
-        {SYS_futex, "futex (a lock or condition)"},
+        {SYS_futex, "futex (a lock, or an answer of the X server)"},
         {SYS_clock_nanosleep, "clock_nanosleep (a pause)"},
         {SYS_nanosleep, "nanosleep"},
         {SYS_read, "read"},

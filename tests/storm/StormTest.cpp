@@ -472,7 +472,18 @@ class Storm {
                           g.GetCell(column, 1) == 0 && !computerSide;
     const long before = f.totalAccepted;
     const auto cells = g.Board;
-    QTest::keyClick(target, key, modifiers);
+    if (Roll(4) == 0) {
+      // Held down: the keyboard repeats the press, which plays no more than one click does.
+      const QString text = digit ? QString::number(step.x) : QString();
+      for (const bool repeat : {false, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text, repeat);
+        QApplication::sendEvent(target, &press);
+      }
+      QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+      QApplication::sendEvent(target, &release);
+    } else {
+      QTest::keyClick(target, key, modifiers);
+    }
     if (injecting_) return;
     if (f.totalAccepted - before != (playable ? 1 : 0))
       f.Violation(QString("%1 dropped %2 discs where a click would have dropped %3")
