@@ -36,6 +36,9 @@ long long NowNs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // It reads the X server's screen without grabbing the server, whatever platform the caller's
+  // session would give Qt (see tests/realstorm/PICTURES.md).
+  qputenv("QT_QPA_PLATFORM", "xcb");
   QGuiApplication app(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "usage: screenwatch TIMEOUT_MS X,Y[=RRGGBB] ...\n");

@@ -294,7 +294,7 @@ class ThreadProbe {
     static const std::map<long, const char*> names = {
         {SYS_ppoll, "ppoll (event loop)"},
         {SYS_poll, "poll"},
-        {SYS_futex, "futex (a lock or condition)"},
+        {SYS_futex, "futex (a lock, or an answer of the X server)"},
         {SYS_clock_nanosleep, "clock_nanosleep (a pause)"},
         {SYS_nanosleep, "nanosleep"},
         {SYS_read, "read"},
@@ -899,6 +899,37 @@ class Actor {
         break;
       case StormAction::End:  // never drawn here
         break;
+      case StormAction::Digit:
+      case StormAction::KeypadDigit: {
+        const int digit = Roll(10);  // 0, 8 and 9 are no column
+        // A key of the number pad is sent as the key itself, named by what it types with Num
+        // Lock off; the X server's lock state decides whether the program gets a digit.
+        static const char* const kPad[10] = {"KP_Insert", "KP_End",   "KP_Down", "KP_Next",
+                                             "KP_Left",   "KP_Begin", "KP_Right", "KP_Home",
+                                             "KP_Up",     "KP_Prior"};
+        const std::string key =
+            kind == StormAction::Digit ? std::to_string(digit) : std::string(kPad[digit]);
+        Log((kind == StormAction::Digit ? "digit " : "number pad ") + std::to_string(digit) +
+            (kind == StormAction::KeypadDigit ? (numLock_ ? " (Num Lock on)" : " (Num Lock off)")
+                                              : ""));
+        Xdo("windowfocus --sync " + window_ + " key " + key);
+        break;
+      }
+      case StormAction::NumLock:
+        numLock_ = !numLock_;
+        Log(numLock_ ? "Num Lock on" : "Num Lock off");
+        Xdo("key Num_Lock");
+        break;
+      case StormAction::Tab:
+        Log("Tab");
+        Xdo("windowfocus --sync " + window_ + " key Tab");
+        break;
+      case StormAction::Space:
+        // Space presses the focused control, which may be "Neues Spiel".
+        Log("Space");
+        s_.MayWipe();
+        Xdo("windowfocus --sync " + window_ + " key space");
+        break;
       case StormAction::Clear:
       case StormAction::Close: {
         const auto ratings = Windows("Bewertungen");
@@ -923,6 +954,7 @@ class Actor {
   std::string window_;
   std::mt19937_64 rng_;
   std::vector<std::string> moved_;
+  bool numLock_ = false;  // the X server starts with it off
 };
 
 // Puts text into the ratings log: shown, the text area clicked, the clipboard pasted at its end,
@@ -966,7 +998,15 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The screen is read from the X server the game runs on, whatever platform the caller's
+  // session would pick: on the headless platform, or on Wayland, every grab is a blank picture.
+  qputenv("QT_QPA_PLATFORM", "xcb");
   QGuiApplication app(argc, argv);
+  if (QGuiApplication::platformName() != "xcb") {
+    std::fprintf(stderr, "plumpsel_realstorm: needs an X server, got platform '%s'\n",
+                 qPrintable(QGuiApplication::platformName()));
+    return 2;
+  }
   long pid = 0;
   std::string window, pasteFile, fallsFile;
   std::uint64_t seed = 1;

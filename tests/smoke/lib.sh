@@ -18,7 +18,9 @@ fail() {
 }
 
 # start_x [<screen>]: the X server, its screen 1280x1024x24 unless given; it picks a free display
-# itself and writes its number to the pipe.
+# itself and writes its number to the pipe. From then on every program the script starts, the
+# game and every helper that reads the screen, goes to this server through X, whatever display,
+# Wayland socket or Qt platform the caller's session named.
 start_x() {
   exec {fd}>"$work/display"
   Xvfb -displayfd "$fd" -screen 0 "${1:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -26,7 +28,7 @@ start_x() {
   exec {fd}>&-
   for _ in $(seq 1200); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"

@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "ScopeExit.h"
 #include "StormActions.h"
 #include "UiTest.h"
 
@@ -87,6 +88,9 @@ class StormForm : public TForm1 {
   // "Neues Spiel" pressed with nothing running: its wipe runs inside the click.
   bool newGameNow = false;
   long deferredNewGames = 0;
+  // Input is being handled with nothing running; a user's move may begin only then. A click or
+  // a key handled inside a running action is dropped, not kept for later.
+  bool inputAtRest = false;
 
   void Violation(const QString& what) {
     if (!violations.contains(what)) violations << what;
@@ -104,6 +108,7 @@ class StormForm : public TForm1 {
     const auto board = State(*this).Board;
     const int player = State(*this).Player;
     ++dispatching_;
+    const auto running = ScopedValue(inputAtRest, false);
     if (inject) inject();
     TForm1::ShowStep(milliseconds);
     --dispatching_;
@@ -141,6 +146,8 @@ class StormForm : public TForm1 {
   void OnAction(Action kind, bool begins) {
     if (begins) {
       if (depth > 0) Violation("an action began inside another");
+      if (depth == 0 && kind == Action::Move && !inputAtRest)
+        Violation("a move began that no input at rest asked for");
       if (depth == 0 && kind == Action::Wipe) {
         if (newGameNow) {
           newGameNow = false;
@@ -187,6 +194,8 @@ QString Describe(const Step& s) {
   if (s.kind == StormAction::Click || s.kind == StormAction::DoubleClick ||
       s.kind == StormAction::PressOutside || s.kind == StormAction::Resize)
     text += QString(" %1,%2").arg(s.x).arg(s.y);
+  if (s.kind == StormAction::Digit || s.kind == StormAction::KeypadDigit)
+    text += QString(" %1").arg(s.x);
   return text;
 }
 
@@ -233,20 +242,25 @@ class Storm {
   QString Summary() const {
     return QString(
                "seed %1: %2 actions (%3 inside a running action), %4 moves, %5 games ended, "
-               "%6 new games kept for the end of an action, %7 closes refused")
+               "%6 new games kept for the end of an action, %7 closes refused, %8 moves by key")
         .arg(seed_)
         .arg(done_)
         .arg(injected)
         .arg(form_->totalAccepted)
         .arg(form_->gamesEnded)
         .arg(form_->deferredNewGames)
-        .arg(closeRequests);
+        .arg(closeRequests)
+        .arg(keyMoves_);
   }
 
   /// Runs every action; the empty string or the first violation with what reproduces it.
   QString Run() {
     while (done_ < actions_) {
       Perform(Next());
+      // Now and then the next input comes before the program has had its idle call, as fast
+      // input does: a key typed right after a click that handed the side to move to the
+      // computer must not play for it.
+      if (done_ < actions_ && Roll(8) == 0) Perform(Next());
       if (!Settle(*form_)) form_->Violation("the program did not come to rest");
       Check();
       if (!form_->violations.isEmpty()) return Report();
@@ -318,6 +332,10 @@ class Storm {
             step.y = 571;
         }
         break;
+      case StormAction::Digit:
+      case StormAction::KeypadDigit:
+        step.x = Roll(10);  // 0, 8 and 9 are no column
+        break;
       default:
         break;
     }
@@ -335,6 +353,8 @@ class Storm {
 
   void Perform(const Step& step) {
     ++done_;
+    // Input handed in at rest may start a move at once; none handed in later may.
+    const auto atRest = ScopedValue(form_->inputAtRest, !injecting_);
     steps_ << (injecting_ ? "  inside: " : "") + Describe(step);
     StormForm& f = *form_;
     const QPoint at(step.x, step.y);
@@ -400,7 +420,89 @@ class Storm {
       case StormAction::Close:
         click(form2_->Button1);
         break;
+      case StormAction::Digit:
+      case StormAction::KeypadDigit:
+        TypeDigit(step);
+        break;
+      case StormAction::NumLock:
+        // The lock itself reaches the program as a key of its own, and does nothing there.
+        numLock_ = !numLock_;
+        QTest::keyClick(KeyTarget(), Qt::Key_NumLock);
+        break;
+      case StormAction::Tab:
+        QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+        break;
+      case StormAction::Space: {
+        QWidget* target = KeyTarget();
+        const auto press = [target] { QTest::keyClick(target, Qt::Key_Space); };
+        if (target == f.btnNeu) {
+          PressNewGame(press);
+        } else {
+          press();
+        }
+        break;
+      }
     }
+  }
+
+  // Keys go where the platform sends them: to the focused control of the active window.
+  QWidget* KeyTarget() const {
+    QWidget* target = QApplication::focusWidget();
+    return target != nullptr ? target : form_;
+  }
+
+  // A digit as the keyboard sends it: from the number pad a digit only while Num Lock is on, a
+  // cursor key otherwise. Typed at rest into the main window, it must move exactly when a click
+  // into that column would, as its only effect; typed inside a running action, never.
+  void TypeDigit(const Step& step) {
+    StormForm& f = *form_;
+    static constexpr Qt::Key kPadWithoutNumLock[10] = {
+        Qt::Key_Insert, Qt::Key_End,   Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left,
+        Qt::Key_Clear,  Qt::Key_Right, Qt::Key_Home, Qt::Key_Up,       Qt::Key_PageUp};
+    const bool pad = step.kind == StormAction::KeypadDigit;
+    const bool digit = !pad || numLock_;
+    const Qt::Key key = digit ? static_cast<Qt::Key>(Qt::Key_0 + step.x) : kPadWithoutNumLock[step.x];
+    const Qt::KeyboardModifiers modifiers = pad ? Qt::KeypadModifier : Qt::NoModifier;
+    QWidget* target = KeyTarget();
+    const Game& g = State(f);
+    const int column = digit ? step.x : 0;
+    const bool computerSide = g.Player == 1 ? f.box1->isChecked() : f.box2->isChecked();
+    const bool playable = !injecting_ && f.depth == 0 && target->window() == &f &&
+                          g.GameStarted && column >= 1 && column <= g.Cols && !g.HasFour() &&
+                          g.GetCell(column, 1) == 0 && !computerSide;
+    const long before = f.totalAccepted;
+    const auto cells = g.Board;
+    if (Roll(4) == 0) {
+      // Held down: the keyboard repeats the press, which plays no more than one click does.
+      const QString text = digit ? QString::number(step.x) : QString();
+      for (const bool repeat : {false, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text, repeat);
+        QApplication::sendEvent(target, &press);
+      }
+      QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+      QApplication::sendEvent(target, &release);
+    } else {
+      QTest::keyClick(target, key, modifiers);
+    }
+    if (injecting_) return;
+    if (f.totalAccepted - before != (playable ? 1 : 0))
+      f.Violation(QString("%1 dropped %2 discs where a click would have dropped %3")
+                      .arg(Describe(step))
+                      .arg(f.totalAccepted - before)
+                      .arg(playable ? 1 : 0));
+    else if (playable && !DroppedInto(cells, g, column))
+      f.Violation(QString("%1 played another column").arg(Describe(step)));
+    keyMoves_ += playable;
+  }
+
+  // The one disc that came onto the board since `before` lies in this column.
+  static bool DroppedInto(const decltype(Game::Board)& before, const Game& after, int column) {
+    for (int col = 1; col <= after.Cols; ++col)
+      for (int row = 1; row <= after.Rows; ++row) {
+        const bool added = after.GetCell(col, row) != 0 && before[col][row] == 0;
+        if (added && col != column) return false;
+      }
+    return true;
   }
 
   // "Neues Spiel", by mouse or key. Pressed inside a running action it is owed for that
@@ -470,6 +572,8 @@ class Storm {
   int actions_;
   int done_ = 0;
   bool injecting_ = false;
+  bool numLock_ = false;  // as an X server starts: the number pad moves the cursor
+  int keyMoves_ = 0;
   std::mt19937_64 rng_;
   BoxWatcher boxes_;
   CloseFilter closeFilter_;

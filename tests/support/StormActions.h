@@ -23,18 +23,24 @@ enum class StormAction {
   Escape,
   Enter,
   Clear,
-  Close
+  Close,
+  Digit,        // a digit key of the main row, 0 to 9: 1 to 7 play where a click would
+  KeypadDigit,  // a digit key of the number pad: a digit with Num Lock on, a cursor key without
+  NumLock,      // Num Lock pressed: the number pad switches between digits and cursor keys
+  Tab,          // the focus to the next control
+  Space         // presses the control with the focus
 };
 
 /// Each action with its weight, out of 100, and the name it is logged under; the order is the
-/// order of the draw.
+/// order of the draw. The keys are input as real as the pointer: the digits play, Tab and Space
+/// reach every control, so they get their share of the draw.
 struct WeightedAction {
   StormAction action;
   int weight;
   const char* name;
 };
 inline constexpr WeightedAction kStormActions[] = {
-    {StormAction::Click, 38, "click"},
+    {StormAction::Click, 28, "click"},
     {StormAction::DoubleClick, 5, "double-click"},
     {StormAction::PressOutside, 2, "press-release-outside"},
     {StormAction::NewGame, 3, "Neues Spiel"},
@@ -48,7 +54,20 @@ inline constexpr WeightedAction kStormActions[] = {
     {StormAction::Escape, 3, "Escape"},
     {StormAction::Enter, 3, "Enter"},
     {StormAction::Clear, 5, "Löschen"},
-    {StormAction::Close, 5, "Schließen"}};
+    {StormAction::Close, 5, "Schließen"},
+    {StormAction::Digit, 4, "digit"},
+    {StormAction::KeypadDigit, 3, "number pad"},
+    {StormAction::NumLock, 1, "Num Lock"},
+    {StormAction::Tab, 1, "Tab"},
+    {StormAction::Space, 1, "Space"}};
+
+static_assert(
+    [] {
+      int total = 0;
+      for (const WeightedAction& entry : kStormActions) total += entry.weight;
+      return total == 100;
+    }(),
+    "the weights are shares of 100");
 
 /// The name an action is logged under.
 constexpr const char* StormActionName(StormAction action) {
