@@ -98,6 +98,8 @@ void WindowPlaceTest::fitToArea_data() {
   // A screen left of or above the primary one has negative coordinates.
   QTest::newRow("main, screen left of the origin: moved onto it")
       << kMain << QRect(-1280, 0, 1280, 1024) << WindowPlace{QPoint(-644, 113), kMain.size};
+  QTest::newRow("main, area below the point: moved down onto it")
+      << kMain << QRect(0, 1024, 1280, 1024) << WindowPlace{QPoint(281, 1024), kMain.size};
   QTest::newRow("main, screen above the origin: moved onto it")
       << kMain << QRect(0, -1000, 1280, 1000) << WindowPlace{QPoint(281, -598), kMain.size};
   QTest::newRow("main, small screen left of the origin: shrunk to it")
