@@ -507,6 +507,26 @@ TEST_F(SoundTest, AMusicLoadForAFileOpenedAnewIsDropped) {
   EXPECT_TRUE(music.IsPlaying());
 }
 
+// The load of an earlier open that finishes while the new file's own load is out is dropped as
+// well: it must neither start the music nor end the wait for the right synthesizer.
+TEST_F(SoundTest, AnOldMusicLoadFinishingDuringTheNewOneIsDropped) {
+  MediaPlayer music("MP2");
+  ASSERT_EQ(TryOpen(music, "long.mid"), std::nullopt);
+  const std::shared_ptr<MusicLoad> old = music.TakeMusicLoad();
+  ASSERT_NE(old, nullptr);
+  ASSERT_EQ(TryOpen(music, "long.mid"), std::nullopt);
+  const std::shared_ptr<MusicLoad> load = music.TakeMusicLoad();
+  ASSERT_NE(load, nullptr);
+  music.Play();
+  old->Run();
+  music.FinishMusicLoad(*old);
+  EXPECT_FALSE(music.IsPlaying()) << "the old load started the new file";
+  EXPECT_EQ(music.TakeMusicLoad(), nullptr) << "the new load counts as done";
+  load->Run();
+  music.FinishMusicLoad(*load);
+  EXPECT_TRUE(music.IsPlaying());
+}
+
 // While the synthesizer loads, Play and Stop only note what was asked for last; the finished load
 // follows the last of them, and from then on they act at once.
 TEST_F(SoundTest, AFinishedMusicLoadFollowsTheLastPlayOrStop) {
