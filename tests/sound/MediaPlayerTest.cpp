@@ -536,10 +536,14 @@ TEST_F(SoundTest, AFinishedMusicLoadFollowsTheLastPlayOrStop) {
     bool sounds;         // once the load has been taken back
   };
   const Case cases[] = {
-      {"nothing asked", "", false},     {"play", "p", true},
-      {"stop", "s", false},             {"play, stop", "ps", false},
-      {"play, stop, play", "psp", true}, {"stop, play", "sp", true},
-      {"play, play", "pp", true},       {"play, stop, stop", "pss", false},
+      {"nothing asked", "", false},
+      {"play", "p", true},
+      {"stop", "s", false},
+      {"play, stop", "ps", false},
+      {"play, stop, play", "psp", true},
+      {"stop, play", "sp", true},
+      {"play, play", "pp", true},
+      {"play, stop, stop", "pss", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
