@@ -29,6 +29,9 @@ constexpr std::array<std::string_view, 14> kQtOptionsWithValue = {
     "stylesheet",      "session"};
 constexpr std::array<std::string_view, 5> kQtFlags = {"reverse", "widgetcount", "nograb", "dograb",
                                                       "sync"};
+// The only options whose value Qt also reads joined by "=". Any other option written so would be
+// passed on and then ignored by Qt: the game would start as if it had not been given.
+constexpr std::array<std::string_view, 2> kQtOptionsWithJoinedValue = {"style", "stylesheet"};
 
 template <std::size_t N>
 bool Contains(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -62,9 +65,13 @@ CommandLineResult ReadCommandLine(int argc, const char* const* argv, const char*
     }
     if (arg.size() < 2 || arg[0] != '-') return Refuse(err, "unerwartetes Argument", arg);
     const std::string_view name = QtOptionName(arg);
+    const bool joined = arg.find('=') != std::string_view::npos;
+    if (joined && !Contains(kQtOptionsWithJoinedValue, name)) {
+      return Refuse(err, "unbekannte Option", arg);
+    }
     if (Contains(kQtFlags, name)) continue;
     if (!Contains(kQtOptionsWithValue, name)) return Refuse(err, "unbekannte Option", arg);
-    if (arg.find('=') != std::string_view::npos) continue;
+    if (joined) continue;
     if (i + 1 == argc) return Refuse(err, "Wert fehlt für", arg);
     ++i;
   }

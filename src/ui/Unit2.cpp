@@ -125,10 +125,13 @@ void TForm2::AppendLine(const QString& line) {
   cursor.beginEditBlock();
   // The one empty line the log starts with stays the first line; on an empty text the line
   // becomes the first line.
-  if (initialEmptyLine_ || !document->isEmpty()) cursor.insertBlock();
+  const bool noLines = document->isEmpty() && !initialEmptyLine_;
+  if (!noLines) cursor.insertBlock();
   cursor.insertText(line);
   cursor.endEditBlock();
   document->setUndoRedoEnabled(true);
+  // An empty first line leaves the text empty: from now on that stands for this one line.
+  if (noLines && line.isEmpty()) initialEmptyLine_ = true;
   if (following) bar->setValue(bar->maximum());
 }
 

@@ -41,8 +41,9 @@ class TForm2 : public QWidget {
  private:
   void LayoutControls();
 
-  /// True until the text first changes: the empty text then stands for the one empty line the
-  /// window starts with. Afterwards an empty text has no lines.
+  /// True while the empty text stands for one empty line: the one the window starts with, until
+  /// the text first changes, or an empty line appended to a log without lines. Otherwise an
+  /// empty text has no lines.
   bool initialEmptyLine_ = true;
 };
 

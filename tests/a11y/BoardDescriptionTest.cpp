@@ -69,6 +69,34 @@ const std::vector<Case> kCases = {
      "Gelb, Rot. Spalte 3: Gelb, Rot, Gelb, Rot, Gelb, Rot, Gelb. Spalte 4: Gelb, Rot, Gelb, "
      "Rot, Gelb, Rot, Gelb. Spalte 5: Rot, Gelb, Rot, Gelb, Rot, Gelb, Rot. Spalte 6: Rot, "
      "Gelb, Rot, Gelb, Rot, Gelb, Rot. Spalte 7: Gelb, Rot, Gelb, Rot, Gelb, Rot, Gelb."},
+    // The last disc fills the board and completes red's top row from column 4 on: the end box
+    // says "Unentschieden", and so do the words, though the turn stays with the side that moved.
+    {"FullBoardWhoseLastDiscMakesFour",
+     true,
+     1,
+     {"RYYRRRR", "YYRYYRY", "RYYYRRR", "YRRRYYY", "RRYYRRR", "RYRRRYY", "YRYYYRY"},
+     "Unentschieden, das Brett ist voll. „Neues Spiel“ beginnt das nächste. "
+     "Spalte 1: Gelb, Rot, Rot, Gelb, Rot, Gelb, Rot. Spalte 2: Rot, Gelb, Rot, Rot, Gelb, "
+     "Gelb, Gelb. Spalte 3: Gelb, Rot, Gelb, Rot, Gelb, Rot, Gelb. Spalte 4: Gelb, Rot, Gelb, "
+     "Rot, Gelb, Gelb, Rot. Spalte 5: Gelb, Rot, Rot, Gelb, Rot, Gelb, Rot. Spalte 6: Rot, "
+     "Gelb, Rot, Gelb, Rot, Rot, Rot. Spalte 7: Gelb, Gelb, Rot, Gelb, Rot, Gelb, Rot."},
+    // One cell free, at the top of the last column: the game goes on.
+    {"OneCellLeft",
+     true,
+     1,
+     {"RRRYYR.", "RYYRRYY", "YRYYYRY", "RYYRRYR", "YRRYYRY", "RYRRRYR", "YRYYRRY"},
+     "Rot ist am Zug. Spalte 1: Gelb, Rot, Gelb, Rot, Gelb, Rot, Rot. Spalte 2: Rot, Gelb, Rot, "
+     "Gelb, Rot, Gelb, Rot. Spalte 3: Gelb, Rot, Rot, Gelb, Gelb, Gelb, Rot. Spalte 4: Gelb, "
+     "Rot, Gelb, Rot, Gelb, Rot, Gelb. Spalte 5: Rot, Rot, Gelb, Rot, Gelb, Rot, Gelb. Spalte 6: "
+     "Rot, Gelb, Rot, Gelb, Rot, Gelb, Rot. Spalte 7: Gelb, Rot, Gelb, Rot, Gelb, Gelb."},
+    // A yellow four on the last of all lines, down-left to the bottom of column 1.
+    {"YellowWonOnTheLastDiagonal",
+     true,
+     -1,
+     {".......", ".......", ".......", "...Y...", "R.YR...", "RYRY...", "YRRY..."},
+     "Spieler 2 (Gelb) hat gewonnen. „Neues Spiel“ beginnt das nächste. Spalte 1: Gelb, Rot, "
+     "Rot. Spalte 2: Rot, Gelb. Spalte 3: Rot, Rot, Gelb. Spalte 4: Gelb, Gelb, Rot, Gelb. "
+     "Spalte 5: leer. Spalte 6: leer. Spalte 7: leer."},
 };
 
 class BoardDescriptionTest : public testing::TestWithParam<Case> {};

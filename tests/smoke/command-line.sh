@@ -32,6 +32,13 @@ cases=(
   "game    | x    | --version         | 0 | plumpsel $version         | 0"
   "game    | x    | --bogus --help    | 2 | -                         | 1"
   "game    | x    | -geometry         | 2 | -                         | 1"
+  # Qt reads "=" only after -style and -stylesheet; -platform=NAME would be dropped unread, and
+  # the game would start on whatever platform it found instead of the one asked for.
+  "game    | none | --platform=offscreen | 2 | -                      | 1"
+  "game    | none | -display=:0 --help | 2 | -                        | 1"
+  "game    | none | --reverse=1       | 2 | -                         | 1"
+  "game    | none | --style=fusion --help | 0 | Aufruf: plumpsel      | 0"
+  "game    | none | --platform offscreen --version | 0 | plumpsel $version | 0"
   "analyse | none | --version         | 0 | plumpsel-analyse $version | 0"
   "analyse | none | --help            | 0 | Usage: plumpsel-analyse   | 0"
   "analyse | none | --bogus           | 2 | -                         | 1"

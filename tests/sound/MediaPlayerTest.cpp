@@ -507,6 +507,71 @@ TEST_F(SoundTest, AMusicLoadForAFileOpenedAnewIsDropped) {
   EXPECT_TRUE(music.IsPlaying());
 }
 
+// The load of an earlier open that finishes while the new file's own load is out is dropped as
+// well: it must neither start the music nor end the wait for the right synthesizer.
+TEST_F(SoundTest, AnOldMusicLoadFinishingDuringTheNewOneIsDropped) {
+  MediaPlayer music("MP2");
+  ASSERT_EQ(TryOpen(music, "long.mid"), std::nullopt);
+  const std::shared_ptr<MusicLoad> old = music.TakeMusicLoad();
+  ASSERT_NE(old, nullptr);
+  ASSERT_EQ(TryOpen(music, "long.mid"), std::nullopt);
+  const std::shared_ptr<MusicLoad> load = music.TakeMusicLoad();
+  ASSERT_NE(load, nullptr);
+  music.Play();
+  old->Run();
+  music.FinishMusicLoad(*old);
+  EXPECT_FALSE(music.IsPlaying()) << "the old load started the new file";
+  EXPECT_EQ(music.TakeMusicLoad(), nullptr) << "the new load counts as done";
+  load->Run();
+  music.FinishMusicLoad(*load);
+  EXPECT_TRUE(music.IsPlaying());
+}
+
+// While the synthesizer loads, Play and Stop only note what was asked for last; the finished load
+// follows the last of them, and from then on they act at once.
+TEST_F(SoundTest, AFinishedMusicLoadFollowsTheLastPlayOrStop) {
+  struct Case {
+    const char* name;
+    const char* during;  // p: Play, s: Stop, while the load is out
+    bool sounds;         // once the load has been taken back
+  };
+  const Case cases[] = {
+      {"nothing asked", "", false},
+      {"play", "p", true},
+      {"stop", "s", false},
+      {"play, stop", "ps", false},
+      {"play, stop, play", "psp", true},
+      {"stop, play", "sp", true},
+      {"play, play", "pp", true},
+      {"play, stop, stop", "pss", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MediaPlayer music("MP2");
+    ASSERT_EQ(TryOpen(music, "long.mid"), std::nullopt);
+    const std::shared_ptr<MusicLoad> load = music.TakeMusicLoad();
+    ASSERT_NE(load, nullptr);
+    for (const char* call = c.during; *call != '\0'; ++call) {
+      if (*call == 'p') {
+        music.Play();
+      } else {
+        music.Stop();
+      }
+      EXPECT_FALSE(music.IsPlaying()) << "sounds before the synthesizer has loaded";
+    }
+    std::thread([&] { load->Run(); }).join();
+    music.FinishMusicLoad(*load);
+    EXPECT_EQ(music.IsPlaying(), c.sounds);
+    EXPECT_EQ(music.TakeMusicLoad(), nullptr) << "a second load of loaded music";
+    music.Stop();
+    EXPECT_FALSE(music.IsPlaying());
+    music.Play();
+    EXPECT_TRUE(music.IsPlaying());
+    music.Stop();
+    EXPECT_FALSE(music.IsPlaying());
+  }
+}
+
 // --- The device follows the extension, in any case -------------------------------------------
 
 struct ExtensionCase {

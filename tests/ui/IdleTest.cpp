@@ -24,6 +24,7 @@ class IdleTest : public QObject {
   void firstIdleCallStartsTheSound_data();
   void firstIdleCallStartsTheSound();
   void quietWhenNothingHappens();
+  void bothSidesPlayToTheEnd_data();
   void bothSidesPlayToTheEnd();
   void tickingTheSideToMoveMakesItMove();
   void missingMusic();
@@ -80,10 +81,27 @@ void IdleTest::quietWhenNothingHappens() {
   QVERIFY(idle.count <= 1);
 }
 
+void IdleTest::bothSidesPlayToTheEnd_data() {
+  QTest::addColumn<int>("seed");  // the computer's draws, so each way a game ends is played
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<int>("discs");
+  QTest::addColumn<bool>("four");  // a line of four on the final board
+  // A win leaves free cells, on which a computer that missed the four would go on moving.
+  QTest::newRow("red wins") << 1 << "Spieler 1 hat gewonnen" << 41 << true;
+  QTest::newRow("yellow wins") << 6 << "Spieler 2 hat gewonnen" << 32 << true;
+  QTest::newRow("draw") << 7 << "Unentschieden" << 49 << false;
+  QTest::newRow("the last disc fills the board and makes four")
+      << 14 << "Unentschieden" << 49 << true;
+}
+
 // Both boxes ticked: the event loop alone plays the game to its end, 23 log lines per move, and
 // while the end-of-game box is open no further move starts.
 void IdleTest::bothSidesPlayToTheEnd() {
-  Program<> program;
+  QFETCH(int, seed);
+  QFETCH(QString, box);
+  QFETCH(int, discs);
+  QFETCH(bool, four);
+  Program<> program(kAllSounds, TitleJpeg(), static_cast<std::uint64_t>(seed));
   TForm1& f = *program.form1;
   BoxWatcher boxes;
   int discsAtBox = -1;
@@ -101,8 +119,9 @@ void IdleTest::bothSidesPlayToTheEnd() {
   RunUntil([&] { return !IdleIsBusy(); });
   RunFor(100);
   const Game& g = State(f);
-  const int discs = Discs(g);
-  QCOMPARE(discs, discsAtBox);
+  QCOMPARE(Discs(g), discs);
+  QCOMPARE(discsAtBox, discs);
+  QCOMPARE(g.HasFour(), four);
   QVERIFY(idleBusyAtBox);
   QCOMPARE(boxes.boxes.size(), size_t{1});
   const QString expected =
@@ -110,6 +129,7 @@ void IdleTest::bothSidesPlayToTheEnd() {
                     : QStringLiteral("Spieler %1 hat gewonnen").arg(g.Player == -1 ? 2 : 1);
   QVERIFY(g.HasFour() || g.BoardFull());
   QCOMPARE(boxes.boxes[0].text, expected);
+  QCOMPARE(boxes.boxes[0].text, box);
   QCOMPARE(LogLines(*program.form2), 1 + 23 * discs);
   QCOMPARE(program.form2->Lines().at(23), QString());
 }

@@ -79,21 +79,31 @@ class MusicTest : public QObject {
 
 void MusicTest::clicksWhenTheSynthesizerFails_data() {
   QTest::addColumn<QString>("failure");      // empty: the synthesizer loads
-  QTest::addColumn<int>("releaseAt");        // the load is let go right after this click (1, 2, 3)
-  QTest::addColumn<QStringList>("reports");  // the message boxes after each of the three clicks,
-                                             // "-" for none
-  QTest::addColumn<bool>("playing");         // whether the music sounds after the third click
+  QTest::addColumn<int>("releaseAt");        // the load is let go right after this click
+  QTest::addColumn<QStringList>("reports");  // the message boxes after each click, "-" for none;
+                                             // the clicks check and uncheck in turn
+  QTest::addColumn<bool>("playing");         // whether the music sounds after the last click
+  QTest::addColumn<QString>("sounding");     // after each click: + the music sounds, - it does not
 
   QTest::newRow("fails at once: check, uncheck, check")
-      << QString(kFontFailure) << 1 << QStringList{kFontReport, kNoDevice, kNoDevice} << false;
+      << QString(kFontFailure) << 1 << QStringList{kFontReport, kNoDevice, kNoDevice} << false
+      << "---";
   QTest::newRow("fails after the uncheck: check, uncheck, check")
-      << QString(kFontFailure) << 2 << QStringList{"-", kFontReport, kNoDevice} << false;
+      << QString(kFontFailure) << 2 << QStringList{"-", kFontReport, kNoDevice} << false << "---";
   QTest::newRow("fails after the second check: check, uncheck, check")
-      << QString(kFontFailure) << 3 << QStringList{"-", "-", kFontReport} << false;
+      << QString(kFontFailure) << 3 << QStringList{"-", "-", kFontReport} << false << "---";
+  QTest::newRow("fails after the second uncheck: check, uncheck, check, uncheck")
+      << QString(kFontFailure) << 4 << QStringList{"-", "-", "-", kFontReport} << false << "----";
   QTest::newRow("loads: check, uncheck, check")
-      << QString() << 1 << QStringList{"-", "-", "-"} << true;
+      << QString() << 1 << QStringList{"-", "-", "-"} << true << "+-+";
   QTest::newRow("loads after the uncheck: check, uncheck, check")
-      << QString() << 2 << QStringList{"-", "-", "-"} << true;
+      << QString() << 2 << QStringList{"-", "-", "-"} << true << "--+";
+  // The load ends with the box as the last click left it: checked, the music starts then;
+  // unchecked, it waits for the next check.
+  QTest::newRow("loads after the second check: check, uncheck, check, uncheck")
+      << QString() << 3 << QStringList{"-", "-", "-", "-"} << false << "--+-";
+  QTest::newRow("loads after the second uncheck: check, uncheck, check, uncheck, check")
+      << QString() << 4 << QStringList{"-", "-", "-", "-", "-"} << true << "----+";
 }
 
 void MusicTest::clicksWhenTheSynthesizerFails() {
@@ -101,16 +111,17 @@ void MusicTest::clicksWhenTheSynthesizerFails() {
   QFETCH(int, releaseAt);
   QFETCH(QStringList, reports);
   QFETCH(bool, playing);
+  QFETCH(QString, sounding);
 
   Program<> program;
   QVERIFY(program.ready);
   TForm1& form = *program.form1;
   HeldLoad load(failure.toStdString());
   BoxWatcher watcher;
-  for (int click = 1; click <= 3; ++click) {
+  for (int click = 1; click <= reports.size(); ++click) {
     const std::size_t before = watcher.boxes.size();
     QTest::mouseClick(form.cbxMusik, Qt::LeftButton);
-    QCOMPARE(form.cbxMusik->isChecked(), click != 2);
+    QCOMPARE(form.cbxMusik->isChecked(), click % 2 == 1);
     if (click == releaseAt) {
       QVERIFY(RunUntil([&] { return load.Reached(); }));
       load.Release();
@@ -126,6 +137,8 @@ void MusicTest::clicksWhenTheSynthesizerFails() {
       QCOMPARE(watcher.boxes.back().title, QStringLiteral("Plumpsel"));
       QCOMPARE(watcher.boxes.back().icon, QMessageBox::Critical);
     }
+    QVERIFY2(MediaControlPrivate::IsPlaying(*form.MP2) == (sounding[click - 1] == '+'),
+             qPrintable(QStringLiteral("after click %1").arg(click)));
   }
   QVERIFY(!BusyCursorShown());
   QCOMPARE(MediaControlPrivate::IsOpen(*form.MP2), failure.isEmpty());

@@ -79,6 +79,32 @@ void WindowPlaceTest::fitToArea_data() {
   QTest::newRow("main, area right of the point: moved onto it")
       << kMain << QRect(1920, 0, 1280, 1024) << WindowPlace{QPoint(1920, 113), kMain.size};
   QTest::newRow("main, no screen: kept") << kMain << QRect() << kept(kMain);
+  // The edges, pixel by pixel: a frame that just fits stays where it is, one pixel more moves
+  // or shrinks it by that pixel.
+  QTest::newRow("main, area exactly its frame: kept")
+      << kMain << QRect(281, 113, 644, 598) << kept(kMain);
+  QTest::newRow("main, one pixel short at the right: moved left by one")
+      << kMain << QRect(0, 0, 924, 1024) << WindowPlace{QPoint(280, 113), kMain.size};
+  QTest::newRow("main, one pixel short at the bottom: moved up by one")
+      << kMain << QRect(0, 0, 1280, 710) << WindowPlace{QPoint(281, 112), kMain.size};
+  QTest::newRow("main, area as tall as its frame: moved to the top, not shrunk")
+      << kMain << QRect(0, 0, 1280, 598) << WindowPlace{QPoint(281, 0), kMain.size};
+  QTest::newRow("main, area one pixel lower than its frame: shrunk by one")
+      << kMain << QRect(0, 0, 1280, 597) << WindowPlace{QPoint(281, 0), QSize(636, 570)};
+  QTest::newRow("main, area as wide as its frame: moved to the left edge, not shrunk")
+      << kMain << QRect(0, 0, 644, 1024) << WindowPlace{QPoint(0, 113), kMain.size};
+  QTest::newRow("main, area one pixel narrower than its frame: shrunk by one")
+      << kMain << QRect(0, 0, 643, 1024) << WindowPlace{QPoint(0, 113), QSize(635, 571)};
+  // A screen left of or above the primary one has negative coordinates.
+  QTest::newRow("main, screen left of the origin: moved onto it")
+      << kMain << QRect(-1280, 0, 1280, 1024) << WindowPlace{QPoint(-644, 113), kMain.size};
+  QTest::newRow("main, area below the point: moved down onto it")
+      << kMain << QRect(0, 1024, 1280, 1024) << WindowPlace{QPoint(281, 1024), kMain.size};
+  QTest::newRow("main, screen above the origin: moved onto it")
+      << kMain << QRect(0, -1000, 1280, 1000) << WindowPlace{QPoint(281, -598), kMain.size};
+  QTest::newRow("main, small screen left of the origin: shrunk to it")
+      << kMain << QRect(-640, -512, 640, 512)
+      << WindowPlace{QPoint(-640, -512), QSize(640 - 8, 512 - 27)};
   // Ratings window: outer 483 x 601 at (629, 164), so it reaches (1112, 765).
   QTest::newRow("ratings 1280x1024 100 %: kept")
       << kRatings << Area(1280, 1024, 1) << kept(kRatings);

@@ -90,6 +90,10 @@ class WindowTest : public QObject {
   void endeClosesTheProgram();
   void ratingsWindowLayout();
   void ratingsLogLines();
+  void ratingsLogAppend_data();
+  void ratingsLogAppend();
+  void ratingsLogFollows_data();
+  void ratingsLogFollows();
   void ratingsLogUndo();
   void ratingsWindowEscapeAndFocus();
   void ratingsWindowClosesToHidden();
@@ -287,6 +291,87 @@ void WindowTest::ratingsLogLines() {
   bar->setValue(0);
   f.AppendLine("more");
   QCOMPARE(bar->value(), 0);
+}
+
+void WindowTest::ratingsLogAppend_data() {
+  // Each step: "+TEXT" appends the line TEXT, "L" clicks "Löschen", "tTEXT" types TEXT at the
+  // end of the log.
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("fresh") << QStringList() << QStringList({""});
+  QTest::newRow("an empty line after the initial one")
+      << QStringList({"+"}) << QStringList({"", ""});
+  QTest::newRow("cleared") << QStringList({"L"}) << QStringList();
+  QTest::newRow("cleared, then an empty line") << QStringList({"L", "+"}) << QStringList({""});
+  QTest::newRow("cleared, then an empty line and a line")
+      << QStringList({"L", "+", "+a"}) << QStringList({"", "a"});
+  QTest::newRow("cleared, then a line and an empty line")
+      << QStringList({"L", "+a", "+"}) << QStringList({"a", ""});
+  QTest::newRow("cleared twice between lines")
+      << QStringList({"+a", "L", "+b", "L", "+c"}) << QStringList({"c"});
+  // Typed into the initial empty line, the text is that line.
+  QTest::newRow("typed into the fresh log, then a line")
+      << QStringList({"tx", "+a"}) << QStringList({"x", "a"});
+  QTest::newRow("typed into the cleared log, then a line")
+      << QStringList({"L", "tx", "+a"}) << QStringList({"x", "a"});
+  QTest::newRow("typed after a line, then a line")
+      << QStringList({"+a", "tx", "+b"}) << QStringList({"", "ax", "b"});
+}
+
+// The log's lines after appends, clearings and typing, as the user would count them.
+void WindowTest::ratingsLogAppend() {
+  QFETCH(QStringList, steps);
+  QFETCH(QStringList, lines);
+  TForm2 f;
+  for (const QString& step : steps) {
+    if (step == "L") {
+      QTest::mouseClick(f.btnLoe, Qt::LeftButton);
+    } else if (step.startsWith('t')) {
+      f.Memo1->moveCursor(QTextCursor::End);
+      QTest::keyClicks(f.Memo1, step.mid(1));
+    } else {
+      f.AppendLine(step.mid(1));
+    }
+  }
+  QCOMPARE(f.Lines(), lines);
+}
+
+void WindowTest::ratingsLogFollows_data() {
+  QTest::addColumn<bool>("shown");  // while the lines are appended
+  QTest::addColumn<int>("above");   // how far the reader scrolled up from the bottom, in steps
+  QTest::addColumn<bool>("follows");
+  QTest::newRow("shown, at the bottom") << true << 0 << true;
+  QTest::newRow("shown, one step up") << true << 1 << false;
+  QTest::newRow("shown, at the top") << true << -1 << false;
+  QTest::newRow("hidden, then shown") << false << 0 << true;
+}
+
+// The view follows a new line only while it shows the newest one.
+void WindowTest::ratingsLogFollows() {
+  QFETCH(bool, shown);
+  QFETCH(int, above);
+  QFETCH(bool, follows);
+  TForm2 f;
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  for (int i = 0; i < 100; ++i) f.AppendLine(QString::number(i));
+  QScrollBar* bar = f.Memo1->verticalScrollBar();
+  QVERIFY(bar->maximum() > 0);
+  QCOMPARE(bar->value(), bar->maximum());
+  bar->setValue(above < 0 ? 0 : bar->maximum() - above * bar->singleStep());
+  const int before = bar->value();
+  if (!shown) f.hide();
+  for (int i = 0; i < 23; ++i) f.AppendLine(QStringLiteral("more"));
+  if (!shown) {
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+  }
+  if (follows) {
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(bar->value() > before);
+  } else {
+    QCOMPARE(bar->value(), before);
+  }
 }
 
 // Undo in the log takes back what the user typed, never a line the program wrote.
