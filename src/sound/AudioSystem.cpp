@@ -13,7 +13,7 @@
 
 #include "AlsaQuiet.h"
 #include "AudioSystem_p.h"
-#include "ByteWriter.h"
+#include "WaveFormat.h"
 #include "MediaPlayer.h"
 #include "SdlApi.h"
 
@@ -54,7 +54,7 @@ bool TryOpenMixer(const SdlApi& sdl, std::string& reason) {
   sdl.SDL_ClearError();
   if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     QuietAlsa(true);
-    const int opened = sdl.Mix_OpenAudio(bytes::kSampleRate, AUDIO_S16SYS, 2, kChunkFrames);
+    const int opened = sdl.Mix_OpenAudio(wave::kSampleRate, AUDIO_S16SYS, 2, kChunkFrames);
     QuietAlsa(false);
     if (opened == 0) return true;
     reason = sdl.SDL_GetError();

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "WaveFormat.h"
+
 namespace plumpsel::bytes {
 
 /// Least significant byte first, as RIFF (wave) and ICO files store their numbers.
@@ -17,9 +19,8 @@ void PutLe32(std::string& out, std::uint32_t value);
 /// all but the last byte.
 void PutVarLength(std::string& out, std::uint32_t value);
 
-/// The sample rate of every wave file of the game and of the sound output, so that effects reach
-/// the device unconverted.
-inline constexpr int kSampleRate = 44100;
+/// The sample rate of every wave file of the game and of the sound output.
+inline constexpr int kSampleRate = wave::kSampleRate;
 
 /// The 44 bytes in front of the samples of a 16-bit PCM wave file of the given number of frames
 /// (one sample per channel each).
