@@ -278,7 +278,9 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   // first idle call opens and plays it.
   MP1->SetFileName(startSound.toStdString());
 
-  PlaceWindow(this, {kForm1Place, kForm1Size});
+  // The board keeps its shape when the window must shrink to fit a small screen.
+  PlaceWindow(this, {kForm1Place, kForm1Size},
+              QSize(kSideBarWidth + 2 * kBevel, kButtonBarHeight + 2 * kBevel));
   LayoutControls();
 }
 

@@ -47,6 +47,8 @@ class WindowPlaceTest : public QObject {
  private slots:
   void fitToArea_data();
   void fitToArea();
+  void shrunkKeepsTheBoardsShape_data();
+  void shrunkKeepsTheBoardsShape();
   void windowsFitThisScreen();
 };
 
@@ -128,6 +130,30 @@ void WindowPlaceTest::fitToArea() {
   }
 }
 
+// The main window, shrunk to a small screen in one direction, shrinks in the other as well, so
+// that the board beside its bars keeps the shape of 512 x 528 and its discs stay round.
+void WindowPlaceTest::shrunkKeepsTheBoardsShape_data() {
+  QTest::addColumn<QRect>("area");
+  QTest::addColumn<WindowPlace>("expected");
+  QTest::newRow("1920x1080 200 %: shrunk in height, so in width")
+      << Area(1920, 1080, 2) << WindowPlace{QPoint(281, 0), QSize(455 + 124, 470 + 43)};
+  QTest::newRow("1280x1024 200 %: the height decides, moved less far left")
+      << Area(1280, 1024, 2) << WindowPlace{QPoint(80, 0), QSize(428 + 124, 442 + 43)};
+  QTest::newRow("1280x1024 200 %, 48 px panel")
+      << Area(1280, 1024, 2, 48) << WindowPlace{QPoint(103, 24), QSize(405 + 124, 418 + 43)};
+  QTest::newRow("one pixel narrower than its frame: the width decides")
+      << QRect(0, 0, 643, 1024) << WindowPlace{QPoint(0, 113), QSize(511 + 124, 526 + 43)};
+  QTest::newRow("only moved: kept") << Area(800, 600, 1) << WindowPlace{QPoint(156, 2), kMain.size};
+  QTest::newRow("no room beside the bars: shrunk to the area as it is")
+      << QRect(0, 0, 100, 50) << WindowPlace{QPoint(0, 0), QSize(92, 23)};
+}
+
+void WindowPlaceTest::shrunkKeepsTheBoardsShape() {
+  QFETCH(QRect, area);
+  QFETCH(WindowPlace, expected);
+  QCOMPARE(FitToArea(kMain, kLayoutFrame, area, QSize(124, 43)), expected);
+}
+
 // Both windows as the program builds them, on a screen too small for them at this scale: every
 // control can be reached, and the layout follows the smaller size.
 void WindowPlaceTest::windowsFitThisScreen() {
@@ -143,6 +169,9 @@ void WindowPlaceTest::windowsFitThisScreen() {
   QVERIFY(f.rect().contains(f.btnEnde->geometry().translated(f.Panel2->pos())));
   QVERIFY(f.rect().contains(f.Panel3->geometry()));
   QCOMPARE(f.Panel2->geometry().bottom(), f.height() - 1);
+  // Cells of the same proportions as at the layout's size (73 x 75), so round discs.
+  const double shape = double(f.Image1->width()) / f.Image1->height();
+  QVERIFY2(std::abs(shape - 512.0 / 528.0) < 0.01, qPrintable(QString::number(shape)));
 }
 
 PLUMPSEL_UI_TEST_MAIN(WindowPlaceTest)
