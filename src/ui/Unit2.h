@@ -20,11 +20,13 @@ class TForm2 : public QWidget {
   TForm2();
   ~TForm2() override;
 
-  QFrame* Panel1;
-  QFrame* Panel2;
-  QPlainTextEdit* Memo1;
-  QPushButton* btnLoe;
-  QPushButton* Button1;
+  // Controls, named as in the layout; the same default names mean other controls in the main
+  // window.
+  QFrame* Panel1;          // the button bar along the bottom
+  QFrame* Panel2;          // the panel above it, holding the log
+  QPlainTextEdit* Memo1;   // the ratings log ("Bewertungen"), filling Panel2
+  QPushButton* btnLoe;     // "Löschen", left of the button bar
+  QPushButton* Button1;    // "Schließen", right end of the button bar
 
   void btnLoeClick();
   void Button1Click();
