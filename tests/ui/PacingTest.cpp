@@ -1,0 +1,264 @@
+// The pace of the animations, judged on a clock the test moves itself: a step lasts its time
+// counted from its start, however long the events handled in it kept the thread; and the
+// ratings log is not repainted while a move or a wipe runs.
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <chrono>
+
+#include "Pacing.h"
+#include "Pacing_p.h"
+#include "UiTest.h"
+
+using namespace plumpsel;
+using namespace plumpsel::ui;
+using namespace plumpsel::ui::test;
+
+namespace {
+
+using TimePoint = PaceClock::TimePoint;
+
+const TimePoint kStart{std::chrono::hours(1)};
+TimePoint fakeNow = kStart;
+// What happened inside the steps, in order, each with the test clock's time in microseconds
+// since kStart.
+QStringList journal;
+
+qint64 Us(TimePoint t) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(t - kStart).count();
+}
+
+TimePoint FakeNow() {
+  return fakeNow;
+}
+
+void FakeSleepUntil(TimePoint end) {
+  journal << QStringLiteral("sleep at %1 until %2").arg(Us(fakeNow)).arg(Us(end));
+  fakeNow = std::max(fakeNow, end);
+}
+
+// An event that keeps the thread for costMs: a slow repaint, a handler that works a while, an
+// X server that is slow to answer.
+void PostSlowEvent(int costMs) {
+  QMetaObject::invokeMethod(
+      qApp,
+      [costMs] {
+        journal << QStringLiteral("event at %1").arg(Us(fakeNow));
+        fakeNow += std::chrono::milliseconds(costMs);
+      },
+      Qt::QueuedConnection);
+}
+
+// The test clock in place for as long as it lives, started at kStart with an empty journal.
+struct TestClock {
+  TestClock() {
+    fakeNow = kStart;
+    journal.clear();
+    SetPaceClock({FakeNow, FakeSleepUntil});
+  }
+  ~TestClock() { SetPaceClock({}); }
+  TestClock(const TestClock&) = delete;
+  TestClock& operator=(const TestClock&) = delete;
+};
+
+// The main window's actions that are animations.
+enum class Animation { Wipe, Fall, ComputerMove };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Animation)
+
+class PacingTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { SetPauseScale(1); }
+  void cleanup() { SetPauseScale(1); }
+  void stepLastsItsTimeFromItsStart_data();
+  void stepLastsItsTimeFromItsStart();
+  void animationsKeepTheirPaceWhileEventsAreSlow_data();
+  void animationsKeepTheirPaceWhileEventsAreSlow();
+  void logIsNotRepaintedWhileAnAnimationRuns_data();
+  void logIsNotRepaintedWhileAnAnimationRuns();
+};
+
+void PacingTest::stepLastsItsTimeFromItsStart_data() {
+  QTest::addColumn<int>("milliseconds");
+  QTest::addColumn<double>("scale");
+  QTest::addColumn<int>("eventCost");  // -1: nothing pending
+  QTest::addColumn<QStringList>("expected");
+  QTest::addColumn<qint64>("endsAt");
+
+  QTest::newRow("fall row, nothing pending")
+      << 35 << 1.0 << -1 << QStringList{"sleep at 0 until 35000"} << qint64(35000);
+  QTest::newRow("fall row, a slow repaint")
+      << 35 << 1.0 << 20 << QStringList{"event at 0", "sleep at 20000 until 35000"}
+      << qint64(35000);
+  QTest::newRow("fall row, events longer than the row")
+      << 35 << 1.0 << 50 << QStringList{"event at 0", "sleep at 50000 until 35000"}
+      << qint64(50000);
+  QTest::newRow("wiped cell, a slow repaint")
+      << 5 << 1.0 << 3 << QStringList{"event at 0", "sleep at 3000 until 5000"} << qint64(5000);
+  QTest::newRow("computer's pause, a slow handler")
+      << 250 << 1.0 << 100 << QStringList{"event at 0", "sleep at 100000 until 250000"}
+      << qint64(250000);
+  QTest::newRow("scaled down for tests")
+      << 35 << 0.02 << -1 << QStringList{"sleep at 0 until 700"} << qint64(700);
+  QTest::newRow("scaled to nothing: events only")
+      << 35 << 0.0 << 10 << QStringList{"event at 0"} << qint64(10000);
+}
+
+void PacingTest::stepLastsItsTimeFromItsStart() {
+  QFETCH(int, milliseconds);
+  QFETCH(double, scale);
+  QFETCH(int, eventCost);
+  QFETCH(QStringList, expected);
+  QFETCH(qint64, endsAt);
+  QCoreApplication::processEvents();  // nothing left over from before
+  TestClock clock;
+  SetPauseScale(scale);
+  IdleCallCounter idle;
+  if (eventCost >= 0) PostSlowEvent(eventCost);
+  ShowStep(milliseconds);
+  QCOMPARE(journal, expected);
+  QCOMPARE(Us(fakeNow), endsAt);
+  // The idle work that starts computer moves never runs inside a step.
+  QCOMPARE(idle.count, std::uint64_t{0});
+}
+
+void PacingTest::animationsKeepTheirPaceWhileEventsAreSlow_data() {
+  QTest::addColumn<Animation>("animation");
+  QTest::addColumn<int>("eventCost");
+  QTest::addColumn<std::vector<int>>("steps");
+
+  for (const int cost : {0, 20}) {
+    const QByteArray slow = cost > 0 ? " with slow events" : "";
+    QTest::newRow("wipe" + slow) << Animation::Wipe << cost << std::vector<int>(49, 5);
+    QTest::newRow("fall" + slow) << Animation::Fall << cost << std::vector<int>(6, 35);
+    std::vector<int> computer{250};
+    computer.insert(computer.end(), 6, 35);
+    QTest::newRow("computer move" + slow) << Animation::ComputerMove << cost << computer;
+  }
+}
+
+// The whole of an animation in the window: every step takes exactly its own time on the test
+// clock, so the animation lasts the sum of its pauses, also when every step's events took 20 ms.
+void PacingTest::animationsKeepTheirPaceWhileEventsAreSlow() {
+  QFETCH(Animation, animation);
+  QFETCH(int, eventCost);
+  QFETCH(std::vector<int>, steps);
+  SetPauseScale(0);
+  Program<RecordingForm> program;
+  QVERIFY(program.ready);
+  RecordingForm& f = *program.form1;
+  if (animation != Animation::Wipe) {
+    f.btnNeuClick();
+    QVERIFY(Settle(f));
+  }
+  SetPauseScale(1);
+  TestClock clock;
+  if (eventCost > 0) f.duringEvents = [eventCost] { PostSlowEvent(eventCost); };
+  f.pauses.clear();
+  switch (animation) {
+    case Animation::Wipe:
+      QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+      break;
+    case Animation::Fall:
+      ClickBoard(f, HoleOf(4));
+      break;
+    case Animation::ComputerMove:
+      // Player 1 is to move; the next idle call makes the move for the side just handed over.
+      QTest::mouseClick(f.box1, Qt::LeftButton);
+      QVERIFY(RunUntil([&] { return Discs(State(f)) == 1 && !MoveOrWipeRunning(f); }));
+      break;
+  }
+  f.duringEvents = nullptr;
+  QCOMPARE(f.pauses, steps);
+  // Step by step: each ends where it began plus its own pause.
+  QStringList expected;
+  qint64 at = 0;
+  for (const int pause : steps) {
+    if (eventCost > 0) expected << QStringLiteral("event at %1").arg(at);
+    expected << QStringLiteral("sleep at %1 until %2")
+                    .arg(at + eventCost * 1000)
+                    .arg(at + pause * 1000);
+    // Events that took longer than the step end it late; nothing is waited for then.
+    at += std::max(pause, eventCost) * 1000;
+  }
+  QCOMPARE(journal, expected);
+  QCOMPARE(Us(fakeNow), at);
+}
+
+void PacingTest::logIsNotRepaintedWhileAnAnimationRuns_data() {
+  QTest::addColumn<Animation>("animation");
+  QTest::newRow("wipe") << Animation::Wipe;
+  QTest::newRow("fall") << Animation::Fall;
+  QTest::newRow("computer move") << Animation::ComputerMove;
+}
+
+// With a long log, repainting it between two rows held the fall; what changes in the log while a
+// move or a wipe runs (the lines a computer move writes, a scroll by the user) shows once the
+// action is over.
+void PacingTest::logIsNotRepaintedWhileAnAnimationRuns() {
+  QFETCH(Animation, animation);
+  SetPauseScale(0);
+  Program<RecordingForm> program;
+  QVERIFY(program.ready);
+  RecordingForm& f = *program.form1;
+  TForm2& log = *program.form2;
+  for (int i = 0; i < 100; ++i) log.AppendLine(QString::number(i));
+  log.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&log));
+  QScrollBar* bar = log.Memo1->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  f.btnNeuClick();
+  QVERIFY(Settle(f));
+
+  int paints = 0;
+  struct PaintCounter : QObject {
+    int& paints;
+    explicit PaintCounter(int& p) : paints(p) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter(paints);
+  log.Memo1->viewport()->installEventFilter(&counter);
+  std::vector<bool> repaintsDuringSteps;
+  int paintsAtFirstStep = -1;
+  int paintsAtLastStep = -1;
+  f.duringEvents = [&] {
+    repaintsDuringSteps.push_back(log.Memo1->updatesEnabled());
+    if (paintsAtFirstStep < 0) paintsAtFirstStep = paints;
+    // Whatever the log asked for in the step before has been processed by now.
+    paintsAtLastStep = paints;
+    // The reader scrolls the log while the animation runs.
+    bar->setValue(bar->value() + (repaintsDuringSteps.size() % 2 == 0 ? 1 : -1));
+  };
+  const int linesBefore = static_cast<int>(log.Lines().size());
+  switch (animation) {
+    case Animation::Wipe:
+      QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+      break;
+    case Animation::Fall:
+      ClickBoard(f, HoleOf(4));
+      break;
+    case Animation::ComputerMove:
+      QTest::mouseClick(f.box1, Qt::LeftButton);
+      QVERIFY(RunUntil([&] { return Discs(State(f)) == 1 && !MoveOrWipeRunning(f); }));
+      QCOMPARE(static_cast<int>(log.Lines().size()), linesBefore + kRatingsLogLines);
+      break;
+  }
+  f.duringEvents = nullptr;
+  QVERIFY(repaintsDuringSteps.size() > 1);
+  QVERIFY(std::none_of(repaintsDuringSteps.begin(), repaintsDuringSteps.end(),
+                       [](bool repaints) { return repaints; }));
+  QCOMPARE(paintsAtLastStep, paintsAtFirstStep);
+  // Once the action is over the log shows what changed meanwhile.
+  QVERIFY(log.Memo1->updatesEnabled());
+  QVERIFY(RunUntil([&] { return paints > paintsAtLastStep; }));
+}
+
+PLUMPSEL_UI_TEST_MAIN(PacingTest)
+#include "PacingTest.moc"
