@@ -81,6 +81,7 @@ class PacingTest : public QObject {
   void animationsKeepTheirPaceWhileEventsAreSlow();
   void logIsNotRepaintedWhileAnAnimationRuns_data();
   void logIsNotRepaintedWhileAnAnimationRuns();
+  void logShowsWhileTheEndOfGameBoxWaits();
 };
 
 void PacingTest::stepLastsItsTimeFromItsStart_data() {
@@ -258,6 +259,32 @@ void PacingTest::logIsNotRepaintedWhileAnAnimationRuns() {
   // Once the action is over the log shows what changed meanwhile.
   QVERIFY(log.Memo1->updatesEnabled());
   QVERIFY(RunUntil([&] { return paints > paintsAtLastStep; }));
+}
+
+// The box that tells the end of the game waits for the user, who may read the log meanwhile.
+void PacingTest::logShowsWhileTheEndOfGameBoxWaits() {
+  SetPauseScale(0);
+  Program<RecordingForm> program;
+  QVERIFY(program.ready);
+  RecordingForm& f = *program.form1;
+  TForm2& log = *program.form2;
+  log.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&log));
+  f.btnNeuClick();
+  QVERIFY(Settle(f));
+  // Player 1 to move completes the bottom row in column 4.
+  for (int col = 1; col <= 3; ++col) {
+    SetCell(f, col, 7, 1);
+    SetCell(f, col, 6, -1);
+  }
+  BoxWatcher watcher;
+  std::vector<bool> repaintsAtBox;
+  watcher.onBox = [&](const SeenBox&) { repaintsAtBox.push_back(log.Memo1->updatesEnabled()); };
+  ClickBoard(f, HoleOf(4));
+  QVERIFY(RunUntil([&] { return !watcher.boxes.empty() && !MoveOrWipeRunning(f); }));
+  QCOMPARE(watcher.boxes.front().text, QStringLiteral("Spieler 1 hat gewonnen"));
+  QCOMPARE(repaintsAtBox, std::vector<bool>{true});
+  QVERIFY(log.Memo1->updatesEnabled());
 }
 
 PLUMPSEL_UI_TEST_MAIN(PacingTest)
