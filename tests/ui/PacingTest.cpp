@@ -82,6 +82,8 @@ class PacingTest : public QObject {
   void logIsNotRepaintedWhileAnAnimationRuns_data();
   void logIsNotRepaintedWhileAnAnimationRuns();
   void logShowsWhileTheEndOfGameBoxWaits();
+  void logOpenedOrClosedDuringAFall_data();
+  void logOpenedOrClosedDuringAFall();
 };
 
 void PacingTest::stepLastsItsTimeFromItsStart_data() {
@@ -284,6 +286,44 @@ void PacingTest::logShowsWhileTheEndOfGameBoxWaits() {
   QVERIFY(RunUntil([&] { return !watcher.boxes.empty() && !MoveOrWipeRunning(f); }));
   QCOMPARE(watcher.boxes.front().text, QStringLiteral("Spieler 1 hat gewonnen"));
   QCOMPARE(repaintsAtBox, std::vector<bool>{true});
+  QVERIFY(log.Memo1->updatesEnabled());
+}
+
+void PacingTest::logOpenedOrClosedDuringAFall_data() {
+  QTest::addColumn<bool>("shownAtStart");
+  QTest::newRow("opened during the fall") << false;
+  QTest::newRow("closed during the fall") << true;
+}
+
+// "Bewertungen" and "Schließen" are taken while a disc falls: the log opened then waits for the
+// landing like one that was open, and one closed then is whole again when it is next opened.
+void PacingTest::logOpenedOrClosedDuringAFall() {
+  QFETCH(bool, shownAtStart);
+  SetPauseScale(0);
+  Program<RecordingForm> program;
+  QVERIFY(program.ready);
+  RecordingForm& f = *program.form1;
+  TForm2& log = *program.form2;
+  for (int i = 0; i < 100; ++i) log.AppendLine(QString::number(i));
+  if (shownAtStart) {
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+  }
+  f.btnNeuClick();
+  QVERIFY(Settle(f));
+  std::vector<bool> repaintsDuringSteps;
+  int step = 0;
+  f.duringEvents = [&] {
+    if (++step == 3) QTest::mouseClick(shownAtStart ? log.Button1 : f.Button1, Qt::LeftButton);
+    repaintsDuringSteps.push_back(log.Memo1->updatesEnabled());
+  };
+  ClickBoard(f, HoleOf(4));
+  f.duringEvents = nullptr;
+  QCOMPARE(Discs(State(f)), 1);
+  QCOMPARE(log.isVisible(), !shownAtStart);
+  QCOMPARE(repaintsDuringSteps, std::vector<bool>(6, false));
+  if (shownAtStart) QTest::mouseClick(f.Button1, Qt::LeftButton);
+  QVERIFY(QTest::qWaitForWindowExposed(&log));
   QVERIFY(log.Memo1->updatesEnabled());
 }
 
