@@ -107,8 +107,8 @@ class BitmapHost : public GameHost {
     const int h = ui::layout::kCellHeight;
     const int left = (col - 1) * w;
     const int top = (row - 1) * h;
-    bitmap.Ellipse(left + kDiscInset, top + kDiscInset, left + w - kDiscInset,
-                   top + h - kDiscInset, color);
+    bitmap.Ellipse(left + kDiscInset, top + kDiscInset, left + w - kDiscInset, top + h - kDiscInset,
+                   color);
   }
   void SetPanelColor(Rgb) override {}
   void PlayFallingSound() override {}

@@ -1,6 +1,7 @@
 // What the ratings log keeps of the lines the program writes, for an evening of games: no undo
-// history, and after "Löschen" the freed log handed back to the system. Seen without measuring memory: this program puts its own malloc_trim in
-// front of the C library's and reads the log's document as the lines come in.
+// history, and after "Löschen" the freed log handed back to the system. Seen without measuring
+// memory: this program puts its own malloc_trim in front of the C library's and reads the log's
+// document as the lines come in.
 #include <dlfcn.h>
 
 #include <QPlainTextEdit>

@@ -183,9 +183,8 @@ void PacingTest::animationsKeepTheirPaceWhileEventsAreSlow() {
   qint64 at = 0;
   for (const int pause : steps) {
     if (eventCost > 0) expected << QStringLiteral("event at %1").arg(at);
-    expected << QStringLiteral("sleep at %1 until %2")
-                    .arg(at + eventCost * 1000)
-                    .arg(at + pause * 1000);
+    expected
+        << QStringLiteral("sleep at %1 until %2").arg(at + eventCost * 1000).arg(at + pause * 1000);
     // Events that took longer than the step end it late; nothing is waited for then.
     at += std::max(pause, eventCost) * 1000;
   }
