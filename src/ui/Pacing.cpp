@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "Pacing_p.h"
 #include "Platform_p.h"
 
 namespace plumpsel::ui {
@@ -18,12 +19,22 @@ double pauseScale = 1.0;
 // How long the pause of a step sleeps at most before it looks at the queue again.
 constexpr auto kAnswerWithin = std::chrono::milliseconds(5);
 
+PaceClock::TimePoint RealNow() {
+  return std::chrono::steady_clock::now();
+}
+
+void RealSleepUntil(PaceClock::TimePoint end) {
+  std::this_thread::sleep_until(end);
+}
+
+PaceClock paceClock{RealNow, RealSleepUntil};
+
 }  // namespace
 
 void ShowStep(int milliseconds) {
   // The step lasts its time however long the handling of the user's input, a repaint or the X
   // server kept the thread while events were processed.
-  const auto began = std::chrono::steady_clock::now();
+  const auto began = paceClock.now();
   QCoreApplication::processEvents();
   const auto duration = std::chrono::microseconds(std::llround(milliseconds * 1000.0 * pauseScale));
   const auto end = began + duration;
@@ -31,11 +42,17 @@ void ShowStep(int milliseconds) {
   // during the pause: it asks the window one question after the other, and answered only once
   // a step, it falls seconds behind a game that is always in a step. Nothing here makes an idle
   // call: the queue is only looked at, never waited on.
-  while (std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_until(std::min(end, std::chrono::steady_clock::now() + kAnswerWithin));
-    if (std::chrono::steady_clock::now() >= end) break;
+  while (paceClock.now() < end) {
+    paceClock.sleepUntil(std::min(end, paceClock.now() + kAnswerWithin));
+    if (paceClock.now() >= end) break;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
+}
+
+void SetPaceClock(PaceClock clock) {
+  paceClock = clock.now != nullptr && clock.sleepUntil != nullptr
+                  ? clock
+                  : PaceClock{RealNow, RealSleepUntil};
 }
 
 void SetPauseScale(double scale) {
