@@ -298,8 +298,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (gate_.IdleMovesSuspended() &&
-      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+  // A held key's repeats are no new input: those of the Return that closed an error report land
+  // in the main window, and each would bring the next failing attempt for the next to close.
+  const bool pressed =
+      event->type() == QEvent::MouseButtonPress ||
+      (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
+  if (gate_.IdleMovesSuspended() && pressed) {
     if (auto* widget = qobject_cast<QWidget*>(watched)) {
       // Only input in the game's own windows counts; the click that closes an error report
       // must not bring the next failing attempt.
