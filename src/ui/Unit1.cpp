@@ -359,7 +359,12 @@ bool TForm1::TakeKeyFirst(QObject* receiver, QKeyEvent* key) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+  // A held key's repeats are no new input: those of the Return that closed an error report land
+  // in the main window, and each would bring the next failing attempt for the next to close.
+  const bool pressed =
+      event->type() == QEvent::MouseButtonPress ||
+      (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
+  if (pressed) {
     NoteInput(watched);
   }
   // Digits play wherever the focus is in this window, so the filter sees them before a control.

@@ -44,7 +44,20 @@ await() {
 shows() { [ "$(board)" = "$1" ] && [ "$(bar)" = "$2" ]; }
 counted() { [ "$(discs R)" -eq "$1" ] && [ "$(discs Y)" -eq "$2" ] && [ "$(bar)" = "$3" ]; }
 
-keys() { xdotool windowfocus --sync "$win" key "$@"; }
+# The number pad's keys by their digit: pad4 is the key that types 4 with Num Lock on and moves
+# left with it off. Named by what they type with Num Lock off, so that xdotool presses only the
+# key and X makes it a digit or a move by the state of Num Lock, as it does for a user. (Named
+# KP_4, xdotool itself presses Num Lock around the key to reach the digit, and so flips it.)
+declare -A PAD=([0]=KP_Insert [1]=KP_End [2]=KP_Down [3]=KP_Next [4]=KP_Left [5]=KP_Begin
+  [6]=KP_Right [7]=KP_Home [8]=KP_Up [9]=KP_Prior)
+ALL_PAD="pad1 pad2 pad3 pad4 pad5 pad6 pad7 pad8 pad9 pad0"
+keys() {
+  local key typed=()
+  for key in "$@"; do
+    if [[ $key == pad? ]]; then typed+=("${PAD[${key#pad}]}"); else typed+=("$key"); fi
+  done
+  xdotool windowfocus --sync "$win" key "${typed[@]}"
+}
 
 # case_ <name> <keys> <board> <bar>: the keys typed, then the board and the bar awaited.
 case_() {
@@ -58,18 +71,28 @@ cp "$sounds"/* "$work/folder"/
 start_x
 start_game "$game" "$work/folder"
 await_pixel $BAR $RED
-# The number pad types digits only with Num Lock on.
-keys Num_Lock
 
+# The number pad types digits only with Num Lock on; X starts with it off. With it off the pad's
+# keys move, and a screen reader takes them for its own commands: they play nothing. Each case
+# with the pad typed tells the state of Num Lock by what plays: a pad key that moved where it
+# should have played, or played where it should have moved, leaves another board.
 E=.......
-keys 4 KP_4
+keys Num_Lock
+keys 4 pad4
+keys Num_Lock
 new_game
 await "keys before the first game do nothing" shows "$E/$E/$E/$E/$E/$E/$E" $RED
 echo "ok: keys before the first game do nothing"
-case_ "4 on the main row" 4 "$E/$E/$E/$E/$E/$E/...R..." $YELLOW
-case_ "5 on the number pad" KP_5 "$E/$E/$E/$E/$E/$E/...RY.." $RED
-case_ "8, 9 and 0 do nothing, 3 plays" "8 9 0 KP_8 KP_0 3" "$E/$E/$E/$E/$E/$E/..RRY.." $YELLOW
-case_ "2 typed during the fall of 1 is dropped" "1 2" "$E/$E/$E/$E/$E/$E/Y.RRY.." $RED
+case_ "4 on the main row; the pad with Num Lock off did nothing" "$ALL_PAD 4" \
+  "$E/$E/$E/$E/$E/$E/...R..." $YELLOW
+keys Num_Lock
+case_ "5 on the number pad with Num Lock on" pad5 "$E/$E/$E/$E/$E/$E/...RY.." $RED
+keys Num_Lock
+case_ "Num Lock off again: the pad does nothing; 8, 9 and 0 do nothing, 3 plays" \
+  "$ALL_PAD 8 9 0 3" "$E/$E/$E/$E/$E/$E/..RRY.." $YELLOW
+keys Num_Lock
+case_ "on again: pad 8 and 0 do nothing, pad 2 typed during the fall of pad 1 is dropped" \
+  "pad8 pad0 pad1 pad2" "$E/$E/$E/$E/$E/$E/Y.RRY.." $RED
 case_ "2 after the fall" 2 "$E/$E/$E/$E/$E/$E/YRRRY.." $YELLOW
 cp "$work/shot.png" "$shots/after-keys.png"
 
@@ -109,10 +132,12 @@ await "red's key after the computer's move" counted 9 8 $YELLOW
 echo "ok: a key for the computer's side does nothing"
 cp "$work/shot.png" "$shots/computer.png"
 
-# The focus frame, Tab by Tab, on each control's own colour, seen against the window before the
-# first Tab: "Spieler 2" has the focus from its click, which shows no frame. The hidden players'
-# buttons are passed over; the board comes last. Per row: control; its rectangle in the client area (x y width
-# height); the frame's colour; a point of the control's own background, inside the rectangle.
+# The focus frame, Tab by Tab, on each control's own colour, seen against the window just before
+# that Tab, when another control had the focus: "Spieler 2" has it from its click, and shows its
+# frame already, for the pad's moving keys above have put the window in keyboard mode. The
+# hidden players' buttons are passed over; the board comes last. Per row: control; its rectangle
+# in the client area (x y width height); the frame's colour; a point of the control's own
+# background, inside the rectangle.
 FOCUS=(
   "Musik|529 16 95 17|FFFFFF|90 8"
   "Spielfeld|1 1 512 528|FFFFFF|2 2"
@@ -152,9 +177,10 @@ framed() {
 }
 import -window root "$work/unfocused.png"
 cp "$work/unfocused.png" "$shots/focus-none.png"
+cp "$work/unfocused.png" "$work/previous.png"
 for row in "${FOCUS[@]}"; do
   IFS='|' read -r name rect frame at <<<"$row"
-  before=$(count "$work/unfocused.png" "$rect" "$frame")
+  before=$(count "$work/previous.png" "$rect" "$frame")
   keys Tab
   await "a focus frame to be seen on $name (#$frame, $before pixels before)" \
     framed "$rect" "$frame" "$before"
@@ -165,6 +191,7 @@ for row in "${FOCUS[@]}"; do
   echo "ok: focus on $name: #$frame on #$back, contrast $ratio:1"
   awk -v r="$ratio" 'BEGIN {exit !(r >= 3)}' || fail "focus frame on $name: contrast $ratio:1"
   cp "$work/shot.png" "$shots/focus-${name// /-}.png"
+  cp "$work/shot.png" "$work/previous.png"
 done
 
 # The ratings window: its text area shows the focus too, where the style shows only the caret.

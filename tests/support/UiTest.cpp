@@ -37,7 +37,7 @@ SoundJournal::~SoundJournal() {
   sound::SetJournal({});
 }
 
-BoxWatcher::BoxWatcher() {
+BoxWatcher::BoxWatcher(CloseBy closeBy, Qt::Key key) : closeBy(closeBy), key(key) {
   qApp->installEventFilter(this);
 }
 
@@ -46,13 +46,28 @@ BoxWatcher::~BoxWatcher() {
 }
 
 bool BoxWatcher::eventFilter(QObject* watched, QEvent* event) {
+  auto* box = qobject_cast<QMessageBox*>(watched);
+  if (box == nullptr) return QObject::eventFilter(watched, event);
   if (event->type() == QEvent::Show) {
-    if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-      boxes.push_back({box->icon(), box->windowTitle(), box->text()});
-      if (onBox) onBox(boxes.back());
+    boxes.push_back({box->icon(), box->windowTitle(), box->text()});
+    if (onBox) onBox(boxes.back());
+    if (closeBy == CloseBy::Click) {
       QMetaObject::invokeMethod(
           box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
     }
+  } else if (event->type() == QEvent::WindowActivate && closeBy != CloseBy::Click) {
+    // A user answers a box once it has come up with the keyboard focus, the key and the pointer
+    // then go where the display sends them. Posted, so that the box has finished coming up.
+    QMetaObject::invokeMethod(
+        box,
+        [box, closeBy = closeBy, key = key] {
+          if (closeBy == CloseBy::Key) {
+            TypeKey(box, key);
+          } else {
+            ClickOn(box->button(QMessageBox::Ok));
+          }
+        },
+        Qt::QueuedConnection);
   }
   return QObject::eventFilter(watched, event);
 }
@@ -165,6 +180,57 @@ bool Settle(const TForm1& form, int timeoutMs) {
         return false;
       },
       timeoutMs);
+}
+
+namespace {
+
+// The text a key types, as the display gives it along with the key.
+QString TextOf(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
+  if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) return QString(QChar(key));
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) return QStringLiteral("\r");
+  if (key == Qt::Key_Escape) return QStringLiteral("\x1b");
+  return {};
+}
+
+QWindow* HandleOf(QWidget* widget) {
+  return widget != nullptr ? widget->window()->windowHandle() : nullptr;
+}
+
+}  // namespace
+
+void SendKey(QWidget* window, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers,
+             bool autoRepeat) {
+  qt_handleKeyEvent(HandleOf(window), type, key, modifiers, TextOf(key, modifiers), autoRepeat);
+}
+
+void TypeKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  // The modifier keys go down and up around the key, each reported with what is held before it.
+  const std::pair<Qt::KeyboardModifier, Qt::Key> held[] = {{Qt::ShiftModifier, Qt::Key_Shift},
+                                                           {Qt::ControlModifier, Qt::Key_Control},
+                                                           {Qt::AltModifier, Qt::Key_Alt},
+                                                           {Qt::MetaModifier, Qt::Key_Meta}};
+  Qt::KeyboardModifiers down = modifiers & Qt::KeypadModifier;
+  for (const auto& [modifier, modifierKey] : held) {
+    if (!(modifiers & modifier)) continue;
+    SendKey(window, QEvent::KeyPress, modifierKey, down);
+    down |= modifier;
+  }
+  SendKey(window, QEvent::KeyPress, key, modifiers);
+  // Released where the focus is now: a key that closed a box lets go over the window beneath.
+  SendKey(nullptr, QEvent::KeyRelease, key, modifiers);
+  for (auto it = std::rbegin(held); it != std::rend(held); ++it) {
+    if (!(modifiers & it->first)) continue;
+    SendKey(nullptr, QEvent::KeyRelease, it->second, down);
+    down &= ~it->first;
+  }
+}
+
+void ClickOn(QWidget* widget) {
+  QWidget* window = widget->window();
+  const QPoint at = widget->mapTo(window, widget->rect().center());
+  QTest::mouseMove(window->windowHandle(), at);
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
 }
 
 void ClickBoard(TForm1& form, int x, int y) {

@@ -60,14 +60,25 @@ struct SeenBox {
   QString text;
 };
 
+/// How a box watcher closes a box. A click() on its button carries no input event, so the
+/// program cannot tell it from nothing; where the input that closes a box matters, it is real.
+enum class CloseBy {
+  Click,  // the OK button's click(), no input event
+  Key,    // the watcher's key typed in the box, as the platform delivers it
+  Mouse,  // a left click on the OK button, through the box's window
+};
+
 /// Reads every message box that opens and closes it with OK right after it is shown.
 class BoxWatcher : public QObject {
  public:
-  BoxWatcher();
+  /// key: the key that closes the box for CloseBy::Key (Return, Enter, Space or Escape).
+  explicit BoxWatcher(CloseBy closeBy = CloseBy::Click, Qt::Key key = Qt::Key_Return);
   ~BoxWatcher() override;
   std::vector<SeenBox> boxes;
   /// Called with each box as it opens, before it is closed.
   std::function<void(const SeenBox&)> onBox;
+  CloseBy closeBy;
+  Qt::Key key;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -210,6 +221,19 @@ constexpr QPoint CellCentre(int col, int row) {
 constexpr QPoint HoleOf(int col) {
   return CellCentre(col, 4);
 }
+
+/// One key event as the platform delivers it: to the given window, or with none to the window
+/// that has the keyboard focus, and there to its focused control, or dropped while a modal box
+/// blocks that window. autoRepeat marks the repeats of a held key.
+void SendKey(QWidget* window, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers = {},
+             bool autoRepeat = false);
+/// A key typed in the window that holds window: the modifier keys held, the key pressed, then
+/// everything released, each release where the keyboard focus is by then (the key may have
+/// closed the window).
+void TypeKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+/// A left click on widget as the platform delivers it: pressed and released at its centre,
+/// through its window.
+void ClickOn(QWidget* widget);
 
 /// Moves the pointer to (x, y) of the board image, from another spot so that the move is seen,
 /// and clicks there.
