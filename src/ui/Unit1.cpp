@@ -303,7 +303,8 @@ void TForm1::FormCreate() {
   MP1->hide();
   if (Application* app = Application::Instance()) {
     app->SetIdleHandler([this] { MyIdleHandler(); });
-    app->SetKeyTaker([this](QObject* receiver, QKeyEvent* key) { return TakeKeyFirst(receiver, key); });
+    app->SetKeyTaker(
+        [this](QObject* receiver, QKeyEvent* key) { return TakeKeyFirst(receiver, key); });
   }
   qApp->installEventFilter(this);
 }
@@ -340,8 +341,8 @@ bool TForm1::TakeKeyFirst(QObject* receiver, QKeyEvent* key) {
   // takes the number pad's digits for its own review commands and swallows them. Taken here
   // first, they play as they do without a screen reader. With Num Lock off the pad's keys are
   // no digits and stay the screen reader's; with Ctrl, Alt or Meta a digit is some other command.
-  const bool padDigit = key->modifiers().testFlag(Qt::KeypadModifier) &&
-                        key->key() >= Qt::Key_1 && key->key() <= Qt::Key_7;
+  const bool padDigit = key->modifiers().testFlag(Qt::KeypadModifier) && key->key() >= Qt::Key_1 &&
+                        key->key() <= Qt::Key_7;
   constexpr auto kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
   if (!padDigit || (key->modifiers() & kCommandModifiers) != Qt::NoModifier) return false;
   // The key reaches the window's platform window first, and is taken there, before the screen

@@ -40,19 +40,19 @@ class TForm1 : public QWidget, public GameHost {
 
   // Controls, named as in the layout; the same default names mean other controls in the
   // ratings window.
-  QFrame* Panel1;              // the board's panel, top left; takes what the bars leave
-  BoardImage* Image1;          // the board ("Spielfeld"), inside Panel1; the last Tab stop
-  QFrame* Panel2;              // the bottom bar in the colour of the side to move
-  QPushButton* btnEnde;        // "Ende", right end of the bottom bar
-  QPushButton* btnAutomatik;   // "Computer", bottom bar, second from the left
-  QPushButton* btnNeu;         // "Neues Spiel", bottom bar, left
-  QPushButton* Button1;        // "Bewertungen", bottom bar, third from the left
-  QFrame* Panel3;              // the blue side bar right of the board
-  QCheckBox* cbxMusik;         // "Musik", side bar, top
-  QCheckBox* box1;             // "Spieler 1" (red), side bar, below "Musik"
-  QCheckBox* box2;             // "Spieler 2" (yellow), side bar, below "Spieler 1"
-  MediaControl* MP1;           // the sound player, hidden, bottom of the side bar
-  MediaControl* MP2;           // the music player, hidden, bottom of the side bar
+  QFrame* Panel1;             // the board's panel, top left; takes what the bars leave
+  BoardImage* Image1;         // the board ("Spielfeld"), inside Panel1; the last Tab stop
+  QFrame* Panel2;             // the bottom bar in the colour of the side to move
+  QPushButton* btnEnde;       // "Ende", right end of the bottom bar
+  QPushButton* btnAutomatik;  // "Computer", bottom bar, second from the left
+  QPushButton* btnNeu;        // "Neues Spiel", bottom bar, left
+  QPushButton* Button1;       // "Bewertungen", bottom bar, third from the left
+  QFrame* Panel3;             // the blue side bar right of the board
+  QCheckBox* cbxMusik;        // "Musik", side bar, top
+  QCheckBox* box1;            // "Spieler 1" (red), side bar, below "Musik"
+  QCheckBox* box2;            // "Spieler 2" (yellow), side bar, below "Spieler 1"
+  MediaControl* MP1;          // the sound player, hidden, bottom of the side bar
+  MediaControl* MP2;          // the music player, hidden, bottom of the side bar
 
   // Event handlers.
   void FormCreate();

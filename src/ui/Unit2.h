@@ -22,11 +22,11 @@ class TForm2 : public QWidget {
 
   // Controls, named as in the layout; the same default names mean other controls in the main
   // window.
-  QFrame* Panel1;          // the button bar along the bottom
-  QFrame* Panel2;          // the panel above it, holding the log
-  QPlainTextEdit* Memo1;   // the ratings log ("Bewertungen"), filling Panel2
-  QPushButton* btnLoe;     // "Löschen", left of the button bar
-  QPushButton* Button1;    // "Schließen", right end of the button bar
+  QFrame* Panel1;         // the button bar along the bottom
+  QFrame* Panel2;         // the panel above it, holding the log
+  QPlainTextEdit* Memo1;  // the ratings log ("Bewertungen"), filling Panel2
+  QPushButton* btnLoe;    // "Löschen", left of the button bar
+  QPushButton* Button1;   // "Schließen", right end of the button bar
 
   void btnLoeClick();
   void Button1Click();

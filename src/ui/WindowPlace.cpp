@@ -10,9 +10,10 @@ namespace plumpsel::ui {
 WindowPlace FitToArea(WindowPlace wanted, QMargins frame, QRect area, QSize bars) {
   if (area.isEmpty()) return wanted;
   const QSize outer = wanted.size.grownBy(frame);
-  QSize client = QSize(std::min(outer.width(), area.width()), std::min(outer.height(), area.height()))
-                     .shrunkBy(frame)
-                     .expandedTo(QSize(0, 0));
+  QSize client =
+      QSize(std::min(outer.width(), area.width()), std::min(outer.height(), area.height()))
+          .shrunkBy(frame)
+          .expandedTo(QSize(0, 0));
   if (bars.isValid() && client != wanted.size) {
     // Shrunk in one direction, the picture beside the bars shrinks in the other as well, so that
     // it keeps its shape and the board's cells their proportions: round discs.
@@ -20,12 +21,10 @@ WindowPlace FitToArea(WindowPlace wanted, QMargins frame, QRect area, QSize bars
     const QSize room = client - bars;
     // Whichever direction is shorter of room decides; whole pixels, rounded down.
     if (!picture.isEmpty() && !room.isEmpty() && room != picture) {
-      const bool widthDecides =
-          room.width() * picture.height() <= room.height() * picture.width();
+      const bool widthDecides = room.width() * picture.height() <= room.height() * picture.width();
       const QSize shaped =
-          widthDecides
-              ? QSize(room.width(), room.width() * picture.height() / picture.width())
-              : QSize(room.height() * picture.width() / picture.height(), room.height());
+          widthDecides ? QSize(room.width(), room.width() * picture.height() / picture.width())
+                       : QSize(room.height() * picture.width() / picture.height(), room.height());
       client = shaped.boundedTo(picture) + bars;
     }
   }

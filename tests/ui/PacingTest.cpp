@@ -47,8 +47,8 @@ void FakeSleepUntil(TimePoint end) {
   static const QRegularExpression sleep(QStringLiteral("^sleep at (\\d+) until (\\d+)$"));
   const QRegularExpressionMatch last =
       journal.isEmpty() ? QRegularExpressionMatch() : sleep.match(journal.last());
-  const bool joined =
-      !std::exchange(stepBegins, false) && last.hasMatch() && last.captured(2).toLongLong() == Us(fakeNow);
+  const bool joined = !std::exchange(stepBegins, false) && last.hasMatch() &&
+                      last.captured(2).toLongLong() == Us(fakeNow);
   if (joined) {
     journal.last() = QStringLiteral("sleep at %1 until %2").arg(last.captured(1)).arg(Us(end));
   } else {

@@ -145,8 +145,9 @@ void WindowTest::mainWindowLooks() {
   for (const int size : {16, 32}) {
     const QImage shown =
         f.windowIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
-    const auto same = std::find_if(icoImages.begin(), icoImages.end(),
-                                   [&](const QImage& image) { return image.size() == shown.size(); });
+    const auto same = std::find_if(icoImages.begin(), icoImages.end(), [&](const QImage& image) {
+      return image.size() == shown.size();
+    });
     QVERIFY2(same != icoImages.end(), "the icon file has an image of this size");
     QCOMPARE(shown, *same);
   }
