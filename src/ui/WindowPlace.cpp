@@ -25,7 +25,7 @@ WindowPlace FitToArea(WindowPlace wanted, QMargins frame, QRect area, QSize bars
       const QSize shaped =
           widthDecides ? QSize(room.width(), room.width() * picture.height() / picture.width())
                        : QSize(room.height() * picture.width() / picture.height(), room.height());
-      client = shaped.boundedTo(picture) + bars;
+      client = shaped + bars;
     }
   }
   const QSize fitted = client.grownBy(frame);
