@@ -131,16 +131,20 @@ void HoldLogRepaints(bool hold) {
   if (Form2 != nullptr) Form2->Memo1->setUpdatesEnabled(!hold);
 }
 
-// The column of a digit key 1 to 7, on the main row or on the number pad (there only while it
-// types digits: with Num Lock off its keys move, and screen readers use them for their own
-// commands); 0 for any other key. Shift may be held, as some layouts need it for digits; with
-// Ctrl, Alt or Meta a digit is some other command. Held keys repeat, which no click does: only
-// the first press counts.
-int ColumnOfKey(const QKeyEvent& key) {
-  if (key.isAutoRepeat()) return 0;
+// The column a digit key 1 to 7 names, on the main row or on the number pad (there only while
+// it types digits: with Num Lock off its keys move, and screen readers use them for their own
+// commands), held or not; 0 for any other key. Shift may be held, as some layouts need it for
+// digits; with Ctrl, Alt or Meta a digit is some other command.
+int DigitColumn(const QKeyEvent& key) {
   if ((key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier) return 0;
   if (key.key() < Qt::Key_1 || key.key() > Qt::Key_7) return 0;
   return key.key() - Qt::Key_0;
+}
+
+// The column a digit key plays. Held keys repeat, which no click does: only the first press
+// counts.
+int ColumnOfKey(const QKeyEvent& key) {
+  return key.isAutoRepeat() ? 0 : DigitColumn(key);
 }
 
 }  // namespace
@@ -340,11 +344,8 @@ bool TForm1::TakeKeyFirst(QObject* receiver, QKeyEvent* key) {
   // to the screen reader before any window sees it, but without the Num Lock state; Orca then
   // takes the number pad's digits for its own review commands and swallows them. Taken here
   // first, they play as they do without a screen reader. With Num Lock off the pad's keys are
-  // no digits and stay the screen reader's; with Ctrl, Alt or Meta a digit is some other command.
-  const bool padDigit = key->modifiers().testFlag(Qt::KeypadModifier) && key->key() >= Qt::Key_1 &&
-                        key->key() <= Qt::Key_7;
-  constexpr auto kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-  if (!padDigit || (key->modifiers() & kCommandModifiers) != Qt::NoModifier) return false;
+  // no digits and stay the screen reader's.
+  if (!key->modifiers().testFlag(Qt::KeypadModifier) || DigitColumn(*key) == 0) return false;
   // The key reaches the window's platform window first, and is taken there, before the screen
   // reader hears of it; then, if not taken, the widget with the focus.
   auto* widget = qobject_cast<QWidget*>(receiver);
