@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
   }
   const QString sounds = QString::fromLocal8Bit(argv[1]);
   plumpsel::sound::SetDataFolder(QFile::encodeName(sounds).toStdString());
-  plumpsel::ui::TForm1 form1(sounds + QStringLiteral("/Start.wav"));
-  plumpsel::ui::TForm2 form2;
+  plumpsel::ui::RatingsLink ratings;
+  plumpsel::ui::TForm1 form1(ratings, sounds + QStringLiteral("/Start.wav"));
+  plumpsel::ui::TForm2 form2(ratings);
   form1.show();
   using plumpsel::ui::MediaControlPrivate;
   while (!form1.MP2->isHidden()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

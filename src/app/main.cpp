@@ -23,8 +23,11 @@ int main(int argc, char* argv[]) {
   const QString data = QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                        QStringLiteral("/../share/plumpsel"));
   plumpsel::sound::SetDataFolder(QFile::encodeName(data).toStdString());
-  plumpsel::ui::TForm1 form1(data + QStringLiteral("/Start.wav"));
-  plumpsel::ui::TForm2 form2;
+  // The main window first, then the ratings window, which joins the link the main window
+  // writes through.
+  plumpsel::ui::RatingsLink ratings;
+  plumpsel::ui::TForm1 form1(ratings, data + QStringLiteral("/Start.wav"));
+  plumpsel::ui::TForm2 form2(ratings);
   form1.show();
   return app.exec();
 }

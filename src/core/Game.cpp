@@ -53,6 +53,21 @@ bool Game::BoardFull() const {
   return true;
 }
 
+Outcome Game::Result() const {
+  // A last disc that completes a line and fills the board at once ends the game as a draw.
+  if (BoardFull()) return Outcome::Draw;
+  if (HasFour()) return Outcome::Won;
+  return Outcome::Open;
+}
+
+std::string PlayerName(Cell side) {
+  return side == 1 ? "Spieler 1" : "Spieler 2";
+}
+
+std::string ColourName(Cell side) {
+  return side == 1 ? "Rot" : "Gelb";
+}
+
 bool Game::DropDisc(int column) {
   if (HasFour()) return false;
   // A column outside the board is refused like a full one, so no caller can write past the grid.
@@ -72,14 +87,10 @@ bool Game::DropDisc(int column) {
     SetCell(column, i, 0);
   }
 
-  if (HasFour() || BoardFull()) {
+  if (const Outcome outcome = Result(); outcome != Outcome::Open) {
     host_.SetComputerButtonEnabled(false);
-    // A last disc that completes a line and fills the board at once is announced as a draw.
-    if (BoardFull()) {
-      host_.ShowMessage("Unentschieden");
-    } else {
-      host_.ShowMessage("Spieler " + std::to_string(PlayerNumber(Player)) + " hat gewonnen");
-    }
+    host_.ShowMessage(outcome == Outcome::Draw ? "Unentschieden"
+                                               : PlayerName(Player) + " hat gewonnen");
     // Player stays with the side that made the last move: it opens the next game.
     return true;
   }

@@ -13,10 +13,18 @@ namespace plumpsel {
 /// A cell value or a side: +1 player 1 (red), -1 player 2 (yellow), 0 empty.
 using Cell = std::int32_t;
 
-/// The number a side is called by in every text, "Spieler 1" or "Spieler 2".
-constexpr int PlayerNumber(Cell side) {
-  return side == 1 ? 1 : 2;
-}
+/// The one place a side's words are made. Its name in the message box, the ratings log and
+/// what the board says: "Spieler 1" (+1) or "Spieler 2".
+std::string PlayerName(Cell side);
+/// The colour of its discs, as the board is described in words: "Rot" (+1) or "Gelb".
+std::string ColourName(Cell side);
+
+/// How a game stands after a move.
+enum class Outcome {
+  Open,  // no line of four, a column still open: the game goes on
+  Won,   // a line of four; the side that made it is Player, whose turn it stays
+  Draw,  // the board is full, even when its last disc also completed a line
+};
 
 /// An RGB colour exactly as it must appear on screen.
 struct Rgb {
@@ -108,17 +116,15 @@ struct Evaluation {
 /// The decimal digits of value, padded on the left with blanks to width; never cut.
 std::string IntToStrW(std::int32_t value, int width);
 
-/// The game state and its operations. Field names and order follow the main window's game state.
+/// The game state and its operations. Field names and order follow the main window's game state;
+/// what belongs to the window alone (whether a game was started, the pointer, the click's
+/// move) stays in the window.
 class Game {
  public:
   explicit Game(GameHost& host, RandomSource random = ClockSeededRandom());
 
-  bool GameStarted = false;
-  bool Busy = false;
   std::int32_t Cols = 0;
   std::int32_t Rows = 0;
-  std::int32_t MouseX = 0;
-  std::int32_t MouseY = 0;
   /// Board[column][row], both 1-based; index 0 is unused.
   std::array<std::array<Cell, kMaxSize + 1>, kMaxSize + 1> Board{};
   Rgb EmptyColor{};
@@ -139,6 +145,9 @@ class Game {
 
   bool HasFour() const;
   bool BoardFull() const;
+  /// How the game stands: the one answer the end-of-game box, the board's words and the
+  /// computer's stop all read.
+  Outcome Result() const;
   /// A column with an empty top cell, the only kind a disc can be dropped into.
   bool IsOpenColumn(int col) const { return GetCell(col, 1) == 0; }
 

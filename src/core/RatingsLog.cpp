@@ -34,7 +34,7 @@ namespace {
 void AppendCountLines(std::vector<std::string>& lines, const Evaluation& evaluation,
                       std::int32_t player, int cols) {
   // Every count line carries the side the computer plays, also those with the opponent's lines.
-  const std::string prefix = "Spieler " + std::to_string(PlayerNumber(player)) + ": ";
+  const std::string prefix = PlayerName(player) + ": ";
   for (int l = kFirstLength; l <= kLastLength; ++l) {
     for (int t = OwnAttack; t <= OppReply; ++t) {
       std::string line = prefix + std::to_string(l) + "er = ";

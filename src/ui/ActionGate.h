@@ -1,8 +1,14 @@
 // Which of the main window's actions may start while others run or wait. The actions run inside
 // each other: a move or a wipe processes pending events, and with them the user's next clicks
-// and the idle calls. Everything that decides whether one of them may start lives here, so the
-// answer can be read, and tested, in one place without a window.
+// and the idle calls. Everything that decides whether one of them may start, and everything that
+// changes what the next request is answered, lives here: a handler makes one call, and what it
+// gets back ends the action when it goes. So the protocol can be read, and tested, in one place
+// without a window, and no handler can forget half of it.
 #pragma once
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace plumpsel::ui {
 
@@ -24,46 +30,85 @@ class ActionGate {
     FirstIdleCall,  // the first idle call: the window is up, the sound is to start
   };
 
-  /// busy is the game's Busy: true while the user's disc is being dropped.
-  explicit ActionGate(const bool& busy) : busy_(busy) {}
+  /// newGameDue is called when the outermost action ends while a "Neues Spiel" is kept; the
+  /// window then asks for PendingNewGame once the ending handler is left.
+  explicit ActionGate(std::function<void()> newGameDue = {}) : newGameDue_(std::move(newGameDue)) {}
+  ActionGate(const ActionGate&) = delete;
+  ActionGate& operator=(const ActionGate&) = delete;
 
+  /// What the gate would answer now; changes nothing.
   Answer Ask(Request request) const;
 
-  /// A move or a wipe begins; true for the outermost one.
-  bool Begin() { return ++depth_ == 1; }
-  /// A move or a wipe ends; true when none runs any more.
-  bool End() { return --depth_ == 0; }
-  /// True while a move or a wipe is being carried out.
-  bool Running() const { return depth_ > 0; }
+  /// A move, a wipe or a computer move that was let in. It runs while its ticket lives; the
+  /// ticket's end (or Close) ends it. No two run at once: nothing is let in while one runs, so
+  /// what runs is never nested inside another action.
+  class [[nodiscard]] Ticket {
+   public:
+    Ticket(Ticket&& other) noexcept;
+    Ticket& operator=(Ticket&&) = delete;
+    ~Ticket() { Close(); }
+    /// Ends the action, once; a "Neues Spiel" kept meanwhile is then due.
+    void Close();
 
-  /// The answer Keep was acted on: the next end of an action brings the new game.
-  void KeepNewGame() { newGamePending_ = true; }
-  /// The kept new game (if any) is starting now.
-  void TakeNewGame() { newGamePending_ = false; }
-  bool NewGamePending() const { return newGamePending_; }
+   private:
+    friend class ActionGate;
+    explicit Ticket(ActionGate& gate);
+    ActionGate* gate_;
+  };
 
-  void FirstIdleCallRan() { firstIdleCallRan_ = true; }
+  /// Lets an action in: a ticket when Ask answers Run, nothing otherwise. A "Neues Spiel" that
+  /// must wait is kept (Answer::Keep) and brought by the end of the running action; a new game
+  /// that starts takes the kept one with it. Not for IdleCall, which has EnterIdleCall.
+  std::optional<Ticket> Admit(Request request);
 
-  /// A computer move from idle failed: no more until the user presses a key or a button, so a
-  /// persisting error is reported once per user action.
-  void SuspendIdleMoves() { idleMovesSuspended_ = true; }
+  /// What one idle call may do; the call's state lasts as long as this.
+  class [[nodiscard]] IdleTurn {
+   public:
+    IdleTurn(const IdleTurn&) = delete;
+    IdleTurn& operator=(const IdleTurn&) = delete;
+    ~IdleTurn();
+    /// The first idle call: the window is up, the sound is to start. Only once.
+    bool First() const { return answer_ == Answer::FirstIdleCall; }
+    /// A computer move may be tried. Until this turn ends, nested idle calls (in the end-of-game
+    /// message box) may do nothing; a turn that ends by an error holds idle moves until the
+    /// user's next input, so a persisting error is reported once per user action.
+    bool MayMove() const { return answer_ == Answer::Run; }
+
+   private:
+    friend class ActionGate;
+    IdleTurn(ActionGate& gate, Answer answer);
+    ActionGate& gate_;
+    Answer answer_;
+    int exceptionsAtStart_;
+  };
+
+  /// An idle call comes in.
+  IdleTurn EnterIdleCall();
+
+  /// The user pressed a key or a button in one of the game's windows: idle moves held after a
+  /// failed one may start again.
   void ResumeIdleMoves() { idleMovesSuspended_ = false; }
   bool IdleMovesSuspended() const { return idleMovesSuspended_; }
 
-  /// True while a computer move started by the idle handler runs; nested idle calls (in the
-  /// end-of-game message box) then return at once.
-  bool IdleBusy = false;
+  /// True while a move or a wipe is being carried out.
+  bool Running() const { return running_; }
+  /// True while a "Neues Spiel" pressed during a running action waits for its end.
+  bool NewGamePending() const { return newGamePending_; }
+  /// True while a computer move started by an idle call is under way.
+  bool IdleBusy() const { return idleBusy_; }
 
  private:
   /// No new move, wipe or computer move may start: one is running, or a kept "Neues Spiel"
-  /// waits to run first.
+  /// waits to run first. The board click's Busy is always inside a running action, so it adds
+  /// nothing here.
   bool Held() const { return Running() || newGamePending_; }
 
-  const bool& busy_;
-  int depth_ = 0;
+  std::function<void()> newGameDue_;
+  bool running_ = false;
   bool newGamePending_ = false;
   bool idleMovesSuspended_ = false;
   bool firstIdleCallRan_ = false;
+  bool idleBusy_ = false;
 };
 
 }  // namespace plumpsel::ui

@@ -6,28 +6,26 @@ namespace {
 
 const std::string kNextGame = "„Neues Spiel“ beginnt das nächste.";
 
-std::string SideName(Cell side) {
-  return side == 1 ? "Rot" : "Gelb";
-}
-
 }  // namespace
 
-// The core ends a game on a full board as a draw even when its last disc also completes a line,
-// and so does this.
 std::string BoardState(const Game& game) {
-  if (game.BoardFull()) return "Unentschieden, das Brett ist voll. " + kNextGame;
-  // A winning move leaves the turn with the side that made it. The message box names the side
-  // by its number, the board by its colour: both are said.
-  if (game.HasFour()) {
-    return "Spieler " + std::to_string(PlayerNumber(game.Player)) + " (" + SideName(game.Player) +
-           ") hat gewonnen. " + kNextGame;
+  switch (game.Result()) {
+    case Outcome::Draw:
+      return "Unentschieden, das Brett ist voll. " + kNextGame;
+    case Outcome::Won:
+      // A winning move leaves the turn with the side that made it. The message box names the
+      // side by its number, the board by its colour: both are said.
+      return PlayerName(game.Player) + " (" + ColourName(game.Player) + ") hat gewonnen. " +
+             kNextGame;
+    case Outcome::Open:
+      break;
   }
-  return SideName(game.Player) + " ist am Zug.";
+  return ColourName(game.Player) + " ist am Zug.";
 }
 
 std::string MoveWords(Cell side, int column, bool byComputer) {
-  return SideName(side) + (byComputer ? " (Computer)" : "") + ": Spalte " + std::to_string(column) +
-         ".";
+  return ColourName(side) + (byComputer ? " (Computer)" : "") + ": Spalte " +
+         std::to_string(column) + ".";
 }
 
 namespace {
@@ -39,7 +37,7 @@ std::string Column(const Game& game, int col) {
     const Cell cell = game.GetCell(col, row);
     if (cell == 0) continue;
     text += empty ? " " : ", ";
-    text += SideName(cell);
+    text += ColourName(cell);
     empty = false;
   }
   return text + (empty ? " leer." : ".");
@@ -47,8 +45,8 @@ std::string Column(const Game& game, int col) {
 
 }  // namespace
 
-std::string BoardDescription(const Game& game) {
-  if (!game.GameStarted) {
+std::string BoardDescription(const Game& game, bool gameStarted) {
+  if (!gameStarted) {
     return "Das Titelbild wird gezeigt. „Neues Spiel“ beginnt ein Spiel; danach wirft die Taste "
            "1 bis 7 einen Stein in diese Spalte.";
   }

@@ -9,8 +9,8 @@
 namespace plumpsel::ui {
 
 /// The description of the board as the window shows it, in German, UTF-8. Before the first game
-/// it tells that the title picture is shown and how a game starts.
-std::string BoardDescription(const Game& game);
+/// (gameStarted false) it tells that the title picture is shown and how a game starts.
+std::string BoardDescription(const Game& game, bool gameStarted);
 
 /// The first sentence of the description once a game runs: whose turn it is, or how the game
 /// ended. Spoken after every change, so the listener never has to ask for the whole board.

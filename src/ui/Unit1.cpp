@@ -123,14 +123,6 @@ void SetDisabledCaption(QCheckBox* box, const QColor& back) {
   box->setPalette(palette);
 }
 
-// While a move or a wipe runs the ratings log is not repainted: with a long log, repainting the
-// lines a computer move has just written holds the first row of the fall for as long as the X
-// server takes to show them; they show once the disc has landed. Also released while an
-// end-of-game message waits for the user.
-void HoldLogRepaints(bool hold) {
-  if (Form2 != nullptr) Form2->Memo1->setUpdatesEnabled(!hold);
-}
-
 // The column a digit key 1 to 7 names, on the main row or on the number pad (there only while
 // it types digits: with Num Lock off its keys move, and screen readers use them for their own
 // commands), held or not; 0 for any other key. Shift may be held, as some layouts need it for
@@ -149,34 +141,37 @@ int ColumnOfKey(const QKeyEvent& key) {
 
 }  // namespace
 
-auto TForm1::StartAction(Action kind) {
-  if (gate_.Begin()) {
-    HoldLogRepaints(true);
-    outerAction_ = kind;
-    landing_.reset();
-  }
+auto TForm1::StartAction(Action kind, ActionGate::Ticket ticket) {
+  HoldLogRepaints(true);
+  action_ = kind;
+  landing_.reset();
   emit actionStarted(kind);
-  return ScopeExit([this, kind] { EndAction(kind); });
+  return ScopeExit([this, kind, ticket = std::move(ticket)]() mutable { EndAction(kind, ticket); });
 }
 
-void TForm1::EndAction(Action kind) {
-  if (gate_.End()) {
-    HoldLogRepaints(false);
-    // A landed disc or a finished wipe; nothing is said while a disc is still falling.
-    SpeakChange();
-  }
+void TForm1::EndAction(Action kind, ActionGate::Ticket& ticket) {
+  ticket.Close();
+  HoldLogRepaints(false);
+  // A landed disc or a finished wipe; nothing is said while a disc is still falling.
+  SpeakChange();
   emit actionEnded(kind);
+}
+
+void TForm1::PostPendingNewGame() {
   // Also after an action that failed: the user asked for a new game, and the failure is
   // reported on its own. Posted, so it runs before the loop's next idle call can start a
   // computer move, and outside whatever handler is unwinding now.
-  if (!gate_.Running() && gate_.NewGamePending()) {
-    QMetaObject::invokeMethod(
-        this, [this] { RunHandler([this] { RunPendingNewGame(); }); }, Qt::QueuedConnection);
-  }
+  QMetaObject::invokeMethod(
+      this, [this] { RunHandler([this] { RunPendingNewGame(); }); }, Qt::QueuedConnection);
 }
 
-TForm1::TForm1(const QString& startSound, const QByteArray& titleJpeg, RandomSource random)
-    : game_(*this, std::move(random)) {
+void TForm1::HoldLogRepaints(bool hold) {
+  if (TForm2* log = ratings_.Window()) log->HoldRepaints(hold);
+}
+
+TForm1::TForm1(RatingsLink& ratings, const QString& startSound, const QByteArray& titleJpeg,
+               RandomSource random)
+    : game_(*this, std::move(random)), ratings_(ratings) {
   Form1 = this;
   BuildLayout(startSound, titleJpeg);
   FormCreate();
@@ -320,7 +315,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::FormResize() {
-  if (game_.GameStarted) DrawBoard();
+  if (GameStarted) DrawBoard();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -335,7 +330,9 @@ void TForm1::NoteInput(QObject* watched) {
     // Only input in the game's own windows counts; the click that closes an error report must
     // not bring the next failing attempt.
     QWidget* window = widget->window();
-    if (window == this || (Form2 != nullptr && window == Form2)) gate_.ResumeIdleMoves();
+    if (window == this || (ratings_.Window() != nullptr && window == ratings_.Window())) {
+      gate_.ResumeIdleMoves();
+    }
   }
 }
 
@@ -386,64 +383,68 @@ void TForm1::btnEndeClick() {
 }
 
 void TForm1::Button1Click() {
-  if (Form2 == nullptr) return;
-  Form2->show();
-  Form2->raise();
-  Form2->activateWindow();
+  TForm2* log = ratings_.Window();
+  if (log == nullptr) return;
+  log->show();
+  log->raise();
+  log->activateWindow();
 }
 
 void TForm1::btnNeuClick() {
-  if (gate_.Ask(ActionGate::Request::NewGame) == ActionGate::Answer::Keep) {
-    gate_.KeepNewGame();
-    return;
+  // While an action runs the press is kept, and the action's end brings it.
+  if (auto ticket = gate_.Admit(ActionGate::Request::NewGame)) StartNewGame(std::move(*ticket));
+}
+
+void TForm1::RunPendingNewGame() {
+  if (auto ticket = gate_.Admit(ActionGate::Request::PendingNewGame)) {
+    StartNewGame(std::move(*ticket));
   }
-  gate_.TakeNewGame();
-  const auto action = StartAction(Action::Wipe);
-  if (!game_.GameStarted) {
+}
+
+void TForm1::StartNewGame(ActionGate::Ticket ticket) {
+  const auto action = StartAction(Action::Wipe, std::move(ticket));
+  if (!GameStarted) {
     DrawBoard();
     box1->setEnabled(true);
     box2->setEnabled(true);
     btnAutomatik->setEnabled(true);
-    game_.GameStarted = true;
+    GameStarted = true;
   }
   game_.WipeBoard();
   UpdateComputerButton();
 }
 
-void TForm1::RunPendingNewGame() {
-  if (gate_.Ask(ActionGate::Request::PendingNewGame) != ActionGate::Answer::Run) return;
-  btnNeuClick();
-}
-
 void TForm1::btnAutomatikClick() {
-  if (gate_.Ask(ActionGate::Request::ComputerButton) != ActionGate::Answer::Run) return;
-  const auto action = StartAction(Action::Computer);
+  auto ticket = gate_.Admit(ActionGate::Request::ComputerButton);
+  if (!ticket) return;
+  const auto action = StartAction(Action::Computer, std::move(*ticket));
   game_.ComputerTurn();
 }
 
 void TForm1::Image1MouseMove(int x, int y) {
-  game_.MouseX = x;
-  game_.MouseY = y;
+  MouseX = x;
+  MouseY = y;
 }
 
 bool TForm1::MayStartMove() const {
-  return game_.GameStarted && gate_.Ask(ActionGate::Request::UserMove) == ActionGate::Answer::Run &&
-         !SideToMoveIsComputer();
+  return GameStarted && !SideToMoveIsComputer();
 }
 
 void TForm1::DropUserDisc(int column) {
-  const auto action = StartAction(Action::Move);
-  const auto busy = ScopedValue(game_.Busy, true);
+  auto ticket = gate_.Admit(ActionGate::Request::UserMove);
+  if (!ticket) return;
+  const auto action = StartAction(Action::Move, std::move(*ticket));
+  const auto busy = ScopedValue(Busy, true);
   game_.DropDisc(column);
 }
 
 void TForm1::Image1Click() {
   if (!MayStartMove()) return;
   // Outside the bitmap there is nothing to click on.
-  const std::optional<Rgb> pixel = Image1->Picture().Pixel(game_.MouseX, game_.MouseY);
+  const std::optional<Rgb> pixel = Image1->Picture().Pixel(MouseX, MouseY);
   if (!pixel || *pixel == game_.BoardColor) return;
   // The border pixel column of a width that is not a multiple of Cols maps past the last column.
-  const int column = BoardGeometry(*Image1, game_).ColumnAt(game_.MouseX);
+  const int column = BoardGeometry(*Image1, game_).ColumnAt(MouseX);
   if (column < 1 || column > game_.Cols) return;
   DropUserDisc(column);
 }
@@ -470,8 +471,9 @@ void TForm1::cbxMusikClick() {
 }
 
 void TForm1::MyIdleHandler() {
-  const ActionGate::Answer answer = gate_.Ask(ActionGate::Request::IdleCall);
-  if (answer == ActionGate::Answer::FirstIdleCall) {
+  // Until the turn ends, nested idle calls do nothing; an error that leaves it holds idle moves.
+  const ActionGate::IdleTurn turn = gate_.EnterIdleCall();
+  if (turn.First()) {
     // The window is up, now the sound starts and the music is opened.
     try {
       MP1->Open();
@@ -481,30 +483,22 @@ void TForm1::MyIdleHandler() {
       std::cerr << "plumpsel: " << error.what() << '\n';
     }
     MP2->hide();
-    gate_.FirstIdleCallRan();
     BusyCursor cursor;
     MP2->SetFileName("Start.mid");
     MP2->Open();
     if (cbxMusik->isChecked()) MP2->Play();
-    gate_.IdleBusy = false;
     return;
   }
-  if (answer != ActionGate::Answer::Run) return;
-  const auto busy = ScopedValue(gate_.IdleBusy, true);
-  try {
-    ComputerMove();
-  } catch (...) {
-    gate_.SuspendIdleMoves();
-    throw;
-  }
+  if (turn.MayMove()) ComputerMove();
 }
 
 void TForm1::ComputerMove() {
-  if (game_.HasFour() || game_.BoardFull()) return;
+  if (game_.Result() != Outcome::Open) return;
   if (!SideToMoveIsComputer()) return;
   // A new game that waits for the end of a running action comes first.
-  if (gate_.Ask(ActionGate::Request::ComputerMove) != ActionGate::Answer::Run) return;
-  const auto action = StartAction(Action::ComputerMove);
+  auto ticket = gate_.Admit(ActionGate::Request::ComputerMove);
+  if (!ticket) return;
+  const auto action = StartAction(Action::ComputerMove, std::move(*ticket));
   BusyCursor cursor;
   ShowStep(kComputerMovePauseMs);
   game_.ComputerTurn();
@@ -526,10 +520,10 @@ void TForm1::DrawBoard() {
 
 void TForm1::SpeakChange() {
   std::string change;
-  if (outerAction_ == Action::Wipe) {
+  if (action_ == Action::Wipe) {
     change = kNewGameWords;
   } else if (landing_) {
-    change = MoveWords(landing_->side, landing_->col, outerAction_ != Action::Move);
+    change = MoveWords(landing_->side, landing_->col, action_ != Action::Move);
   } else {
     return;  // a refused move: nothing changed
   }
@@ -542,7 +536,7 @@ void TForm1::SpeakChange() {
 }
 
 void TForm1::DescribeBoard() {
-  QString text = QString::fromStdString(BoardDescription(game_));
+  QString text = QString::fromStdString(BoardDescription(game_, GameStarted));
   if (!lastChange_.isEmpty()) text = lastChange_ + QLatin1Char(' ') + text;
   if (text == Image1->accessibleDescription()) return;
   // Tells assistive technology of the change, so that a screen reader can read it again.
@@ -614,7 +608,8 @@ void TForm1::SetComputerButtonEnabled(bool enabled) {
 }
 
 void TForm1::AppendLogLine(const std::string& line) {
-  if (Form2 != nullptr) Form2->AppendLine(QString::fromUtf8(line));
+  // Nothing is written before the ratings window is built: the start writes no line.
+  if (TForm2* log = ratings_.Window()) log->AppendLine(QString::fromUtf8(line));
 }
 
 }  // namespace plumpsel::ui

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 
 #include "ActionGate.h"
@@ -14,6 +15,7 @@
 #include "MediaControl.h"
 #include "SpokenNotice.h"
 #include "TitlePicture.h"
+#include "Unit2.h"
 
 class QCheckBox;
 class QKeyEvent;
@@ -28,9 +30,10 @@ extern TForm1* Form1;
 class TForm1 : public QWidget, public GameHost {
   Q_OBJECT
  public:
+  /// ratings leads to the ratings window, which is built after this one and joins it then;
   /// startSound is the full path of "Start.wav"; titleJpeg the title picture's bytes.
-  explicit TForm1(const QString& startSound, const QByteArray& titleJpeg = TitleJpeg(),
-                  RandomSource random = ClockSeededRandom());
+  TForm1(RatingsLink& ratings, const QString& startSound, const QByteArray& titleJpeg = TitleJpeg(),
+         RandomSource random = ClockSeededRandom());
   ~TForm1() override;
 
   /// The actions that keep each other out: a board click's move, the wipe of "Neues Spiel", the
@@ -98,18 +101,20 @@ class TForm1 : public QWidget, public GameHost {
  private:
   friend class TForm1Private;
 
-  /// Marks a move or a wipe as running until the returned guard is left.
-  auto StartAction(Action kind);
-  void EndAction(Action kind);
+  /// Starts a move or a wipe the gate has let in; it runs until the returned guard is left.
+  auto StartAction(Action kind, ActionGate::Ticket ticket);
+  void EndAction(Action kind, ActionGate::Ticket& ticket);
 
   void BuildLayout(const QString& startSound, const QByteArray& titleJpeg);
   void LayoutControls();
   bool SideToMoveIsComputer() const;
-  /// The one test of board clicks and digit keys: a game runs, the gate lets a move start and
-  /// the side to move is played by the user.
+  /// The window's test of board clicks and digit keys: a game runs and the side to move is
+  /// played by the user. Whether another action keeps the move out is the gate's answer.
   bool MayStartMove() const;
-  /// The user's move into column, after MayStartMove has let it through.
+  /// The user's move into column, after MayStartMove has let it through, if the gate lets it in.
   void DropUserDisc(int column);
+  /// The wipe of "Neues Spiel", pressed now or kept until now.
+  void StartNewGame(ActionGate::Ticket ticket);
   /// Tells assistive technology the board in words when that has changed.
   void DescribeBoard();
   /// Says what the action that just ended did to the board: the landed disc or the new game,
@@ -122,16 +127,35 @@ class TForm1 : public QWidget, public GameHost {
   /// Input in the game's own windows lets idle moves held after a failure start again.
   void NoteInput(QObject* watched);
   void UpdateComputerButton();
+  /// While a move or a wipe runs the ratings log is not repainted: with a long log, repainting
+  /// the lines a computer move has just written holds the first row of the fall for as long as
+  /// the X server takes to show them; they show once the disc has landed. Also released while
+  /// an end-of-game message waits for the user.
+  void HoldLogRepaints(bool hold);
+  /// Lets the kept "Neues Spiel" start once the handler whose action ended has been left.
+  void PostPendingNewGame();
   void RunPendingNewGame();
 
   Game game_;
-  /// What runs and what waits; it holds the game's Busy and the idle path's IdleBusy.
-  ActionGate gate_{game_.Busy};
+  /// True once "Neues Spiel" has been pressed for the first time; never set back. Before it the
+  /// board shows the title picture and takes no moves.
+  bool GameStarted = false;
+  /// True while a board click's or a digit key's move runs. It is always inside the gate's
+  /// running action, which keeps every other action out already; the gate needs no test of it.
+  bool Busy = false;
+  /// The last pointer position over the board image, in its pixels; read when it is clicked.
+  std::int32_t MouseX = 0;
+  std::int32_t MouseY = 0;
+
+  /// The ratings window, once it is built.
+  RatingsLink& ratings_;
+  /// What runs and what waits: the running actions, a kept "Neues Spiel", the idle path.
+  ActionGate gate_{[this] { PostPendingNewGame(); }};
 
   /// Speaks each landed disc, new game and end of a game to screen readers.
   SpokenNotice* notice_ = nullptr;
-  /// The outermost action running or last run; a move by the computer is said to be one.
-  Action outerAction_ = Action::Move;
+  /// The action running or last run; a move by the computer is said to be one.
+  Action action_ = Action::Move;
   /// The last disc stored while an action runs: where the moving disc is, or has landed.
   struct Landing {
     int col = 0;

@@ -16,10 +16,26 @@ class TForm1Private {
   static const Game& State(const TForm1& form) { return form.game_; }
   static bool MoveOrWipeRunning(const TForm1& form) { return form.gate_.Running(); }
   static bool NewGamePending(const TForm1& form) { return form.gate_.NewGamePending(); }
-  static bool IdleBusy(const TForm1& form) { return form.gate_.IdleBusy; }
+  static bool IdleBusy(const TForm1& form) { return form.gate_.IdleBusy(); }
+  static bool GameStarted(const TForm1& form) { return form.GameStarted; }
+  static bool Busy(const TForm1& form) { return form.Busy; }
+  static int MouseX(const TForm1& form) { return form.MouseX; }
 };
 
-/// The game state: GameStarted, Busy, Board, Player and the rest.
+/// True once "Neues Spiel" has been pressed.
+inline bool GameStarted(const TForm1& form) {
+  return TForm1Private::GameStarted(form);
+}
+/// True while a board click's or a digit key's move runs.
+inline bool Busy(const TForm1& form) {
+  return TForm1Private::Busy(form);
+}
+/// The last pointer position over the board image, horizontally.
+inline int MouseX(const TForm1& form) {
+  return TForm1Private::MouseX(form);
+}
+
+/// The core's game state: Board, Player and the rest.
 inline Game& State(TForm1& form) {
   return TForm1Private::State(form);
 }

@@ -34,6 +34,11 @@ constexpr int kLogFontPixels = 12;
 
 TForm2* Form2 = nullptr;
 
+TForm2::TForm2(RatingsLink& link) : TForm2() {
+  link_ = &link;
+  link.window_ = this;
+}
+
 TForm2::TForm2() {
   if (Form2 == nullptr) Form2 = this;
   setWindowTitle(QStringLiteral("Bewertungen"));
@@ -75,7 +80,12 @@ TForm2::TForm2() {
 }
 
 TForm2::~TForm2() {
+  if (link_ != nullptr && link_->window_ == this) link_->window_ = nullptr;
   if (Form2 == this) Form2 = nullptr;
+}
+
+void TForm2::HoldRepaints(bool hold) {
+  Memo1->setUpdatesEnabled(!hold);
 }
 
 void TForm2::resizeEvent(QResizeEvent* event) {

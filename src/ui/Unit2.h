@@ -14,10 +14,30 @@ class TForm2;
 /// The one ratings window; set while it exists.
 extern TForm2* Form2;
 
+/// Where the main window finds the ratings window. The main window is built first and writes
+/// nothing while it is built; the ratings window, built second, joins the link and leaves it
+/// when it goes. Both windows are given the link when they are made, so the one dependency
+/// between them shows where they are made.
+class RatingsLink {
+ public:
+  RatingsLink() = default;
+  RatingsLink(const RatingsLink&) = delete;
+  RatingsLink& operator=(const RatingsLink&) = delete;
+  /// The ratings window that has joined; none before it is built and after it is gone.
+  TForm2* Window() const { return window_; }
+
+ private:
+  friend class TForm2;
+  TForm2* window_ = nullptr;
+};
+
 class TForm2 : public QWidget {
   Q_OBJECT
  public:
+  /// A ratings window on its own, for the log alone.
   TForm2();
+  /// The ratings window the main window writes to through link.
+  explicit TForm2(RatingsLink& link);
   ~TForm2() override;
 
   // Controls, named as in the layout; the same default names mean other controls in the main
@@ -33,6 +53,8 @@ class TForm2 : public QWidget {
 
   /// Adds one line at the end of the log, shown or hidden.
   void AppendLine(const QString& line);
+  /// While held, the log is not repainted (while the main window runs a move or a wipe).
+  void HoldRepaints(bool hold);
   /// The log's lines. A text area cannot tell one empty line from no line at all; this can.
   QStringList Lines() const;
 
@@ -42,6 +64,9 @@ class TForm2 : public QWidget {
 
  private:
   void LayoutControls();
+
+  /// The link this window has joined, if any.
+  RatingsLink* link_ = nullptr;
 
   /// True while the empty text stands for one empty line: the one the window starts with, until
   /// the text first changes, or an empty line appended to a log without lines. Otherwise an

@@ -106,7 +106,6 @@ TEST_P(BoardDescriptionTest, SaysTheBoard) {
   NullHost host;
   Game game(host, SeededRandom(1));
   game.Init();
-  game.GameStarted = c.started;
   game.Player = c.player;
   for (int row = 1; row <= game.Rows; ++row) {
     for (int col = 1; col <= game.Cols; ++col) {
@@ -114,7 +113,7 @@ TEST_P(BoardDescriptionTest, SaysTheBoard) {
       game.Board[col][row] = disc == 'R' ? 1 : disc == 'Y' ? -1 : 0;
     }
   }
-  EXPECT_EQ(BoardDescription(game), c.expected);
+  EXPECT_EQ(BoardDescription(game, c.started), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, BoardDescriptionTest, testing::ValuesIn(kCases),

@@ -20,8 +20,6 @@ TEST(GameState, StartUpValuesAndPanel) {
   RecordingHost host;
   Game game(host, SeededRandom(1));
   game.Init();
-  EXPECT_FALSE(game.GameStarted);
-  EXPECT_FALSE(game.Busy);
   EXPECT_EQ(game.Cols, 7);
   EXPECT_EQ(game.Rows, 7);
   EXPECT_EQ(game.Player, 1);
@@ -105,6 +103,11 @@ TEST_P(EndTests, HasFourAndBoardFull) {
   SetBoard(f.game, GetParam().rows);
   EXPECT_EQ(f.game.HasFour(), GetParam().hasFour);
   EXPECT_EQ(f.game.BoardFull(), GetParam().full);
+  // A full board is a draw, even with a line of four on it.
+  const Outcome expected = GetParam().full      ? Outcome::Draw
+                           : GetParam().hasFour ? Outcome::Won
+                                                : Outcome::Open;
+  EXPECT_EQ(f.game.Result(), expected);
   EXPECT_TRUE(f.host.calls.empty());
 }
 
@@ -133,6 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 false},
         EndCase{"FullWithoutFour", kFullNoFour, false, true},
+        EndCase{"FullWithFour",
+                {"XXXXOXO", "XOXOXOX", "OXOXOXO", "OXOXOXO", "XOXOXOX", "XOXOXOX", "OXOXOXO"},
+                true,
+                true},
         EndCase{"OneTopCellFree",
                 {"XOXOXO.", "XOXOXOX", "OXOXOXO", "OXOXOXO", "XOXOXOX", "XOXOXOX", "OXOXOXO"},
                 false,

@@ -174,7 +174,7 @@ void FaultTest::soundFile() {
     QCOMPARE(boxes.boxes.back().icon, QMessageBox::Critical);
     QCOMPARE(boxes.boxes.back().title, QStringLiteral("Plumpsel"));
     QVERIFY(Look(f) == before);
-    QVERIFY(!State(f).Busy && !MoveOrWipeRunning(f));
+    QVERIFY(!Busy(f) && !MoveOrWipeRunning(f));
     // The file back in place, the next click makes the move.
     QVERIFY(Repair(folder, file));
     seen = boxes.boxes.size();

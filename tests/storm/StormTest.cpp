@@ -64,8 +64,9 @@ long ResidentKiB() {
 // there makes to the board.
 class StormForm : public TForm1 {
  public:
-  StormForm(const QString& startSound, const QByteArray& title, RandomSource random)
-      : TForm1(startSound, title, std::move(random)) {
+  StormForm(RatingsLink& ratings, const QString& startSound, const QByteArray& title,
+            RandomSource random)
+      : TForm1(ratings, startSound, title, std::move(random)) {
     connect(this, &TForm1::actionStarted, this, [this](Action kind) { OnAction(kind, true); });
     connect(this, &TForm1::actionEnded, this, [this](Action kind) { OnAction(kind, false); });
     for (QCheckBox* box : {box1, box2}) {
@@ -164,7 +165,7 @@ class StormForm : public TForm1 {
                                                       : "a computer move"));
       }
       ++depth;
-      if (kind == Action::Wipe && !State(*this).GameStarted) expectedComputer = true;
+      if (kind == Action::Wipe && !plumpsel::ui::GameStarted(*this)) expectedComputer = true;
       return;
     }
     --depth;
@@ -461,14 +462,15 @@ class Storm {
         Qt::Key_Clear,  Qt::Key_Right, Qt::Key_Home, Qt::Key_Up,       Qt::Key_PageUp};
     const bool pad = step.kind == StormAction::KeypadDigit;
     const bool digit = !pad || numLock_;
-    const Qt::Key key = digit ? static_cast<Qt::Key>(Qt::Key_0 + step.x) : kPadWithoutNumLock[step.x];
+    const Qt::Key key =
+        digit ? static_cast<Qt::Key>(Qt::Key_0 + step.x) : kPadWithoutNumLock[step.x];
     const Qt::KeyboardModifiers modifiers = pad ? Qt::KeypadModifier : Qt::NoModifier;
     QWidget* target = KeyTarget();
     const Game& g = State(f);
     const int column = digit ? step.x : 0;
     const bool computerSide = g.Player == 1 ? f.box1->isChecked() : f.box2->isChecked();
-    const bool playable = !injecting_ && f.depth == 0 && target->window() == &f &&
-                          g.GameStarted && column >= 1 && column <= g.Cols && !g.HasFour() &&
+    const bool playable = !injecting_ && f.depth == 0 && target->window() == &f && GameStarted(f) &&
+                          column >= 1 && column <= g.Cols && !g.HasFour() &&
                           g.GetCell(column, 1) == 0 && !computerSide;
     const long before = f.totalAccepted;
     const auto cells = g.Board;
@@ -548,11 +550,11 @@ class Storm {
       f.Violation(QString("Computer is %1, expected %2")
                       .arg(f.btnAutomatik->isEnabled() ? "enabled" : "disabled",
                            f.expectedComputer ? "enabled" : "disabled"));
-    if (g.Busy || MoveOrWipeRunning(f) || f.depth != 0)
+    if (Busy(f) || MoveOrWipeRunning(f) || f.depth != 0)
       f.Violation("an action is still marked as running at rest");
     if (f.newGameOwed || NewGamePending(f))
       f.Violation("Neues Spiel pressed during an action has not run at rest");
-    if (!g.GameStarted && (f.Image1->HasBitmap() || Discs(g) != 0))
+    if (!GameStarted(f) && (f.Image1->HasBitmap() || Discs(g) != 0))
       f.Violation("the board left the title picture before the first game");
   }
 

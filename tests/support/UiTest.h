@@ -191,6 +191,8 @@ class Program {
 
  public:
   const SoundFolder& folder;
+  /// Where the main window finds the ratings window; outlives both, as in the program.
+  RatingsLink ratings;
   std::unique_ptr<Form> form1;
   std::unique_ptr<TForm2> form2;
   /// Whether the main window was exposed and got ready before the waiter's time ran out.
@@ -198,8 +200,8 @@ class Program {
 
  private:
   void Start(const QByteArray& title, std::uint64_t seed, Ready readiness) {
-    form1 = std::make_unique<Form>(folder.Path("Start.wav"), title, SeededRandom(seed));
-    form2 = std::make_unique<TForm2>();
+    form1 = std::make_unique<Form>(ratings, folder.Path("Start.wav"), title, SeededRandom(seed));
+    form2 = std::make_unique<TForm2>(ratings);
     form1->show();
     const bool exposed = QTest::qWaitForWindowExposed(form1.get());
     if (!exposed) qWarning("main window not exposed");

@@ -1,7 +1,11 @@
 // Which action may start while another runs or waits: the main window's guards without a window.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
+#include <vector>
 
 #include "ActionGate.h"
 
@@ -16,7 +20,6 @@ enum class Running {
   Nothing,
   UserMove,        // a disc of the user's is falling: Busy and one action
   ComputerAction,  // the "Computer" button's move, a wipe or a computer move from idle
-  Nested,          // an action inside another, through the events a fall processes
   NewGameKept,     // nothing runs, a kept "Neues Spiel" waits
   NewGameKeptWhileRunning,
   IdleMove,         // a computer move from idle runs (its own action has ended or not begun)
@@ -31,9 +34,9 @@ struct Case {
 };
 
 // The names of the enumerators above, in their order, for the test names.
-constexpr const char* kRunningNames[] = {"Nothing",  "UserMove",      "ComputerAction",
-                                         "Nested",   "NewGameKept",   "NewGameKeptWhileRunning",
-                                         "IdleMove", "IdleSuspended", "BeforeFirstIdle"};
+constexpr const char* kRunningNames[] = {
+    "Nothing",  "UserMove",      "ComputerAction", "NewGameKept", "NewGameKeptWhileRunning",
+    "IdleMove", "IdleSuspended", "BeforeFirstIdle"};
 constexpr const char* kRequestNames[] = {"UserMove",       "NewGame",      "PendingNewGame",
                                          "ComputerButton", "ComputerMove", "IdleCall"};
 
@@ -48,42 +51,54 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << "running " << Name(c.running) << ", asked for " << Name(c.request);
 }
 
-// A gate in the given state, reached the way the window reaches it.
+// A gate in the given state, reached the way the window reaches it: through its tickets and
+// idle turns, held as long as the state lasts.
 struct Fixture {
-  bool busy = false;
-  ActionGate gate{busy};
+  int newGamesDue = 0;
+  ActionGate gate{[this] { ++newGamesDue; }};
+  std::vector<ActionGate::Ticket> tickets;
+  std::unique_ptr<ActionGate::IdleTurn> idleTurn;
+
+  void Admit(Request request) {
+    std::optional<ActionGate::Ticket> ticket = gate.Admit(request);
+    ASSERT_TRUE(ticket.has_value());
+    tickets.push_back(std::move(*ticket));
+  }
 
   explicit Fixture(Running running) {
-    if (running != Running::BeforeFirstIdle) gate.FirstIdleCallRan();
+    if (running != Running::BeforeFirstIdle) {
+      const ActionGate::IdleTurn first = gate.EnterIdleCall();
+      EXPECT_TRUE(first.First());
+    }
     switch (running) {
       case Running::Nothing:
       case Running::BeforeFirstIdle:
         break;
       case Running::UserMove:
-        gate.Begin();
-        busy = true;
+        Admit(Request::UserMove);
         break;
       case Running::ComputerAction:
-        gate.Begin();
-        break;
-      case Running::Nested:
-        gate.Begin();
-        gate.Begin();
+        Admit(Request::ComputerButton);
         break;
       case Running::NewGameKeptWhileRunning:
-        gate.Begin();
-        gate.KeepNewGame();
+        Admit(Request::ComputerButton);
+        EXPECT_FALSE(gate.Admit(Request::NewGame).has_value());
         break;
       case Running::NewGameKept:
-        gate.Begin();
-        gate.KeepNewGame();
-        gate.End();
+        Admit(Request::ComputerButton);
+        EXPECT_FALSE(gate.Admit(Request::NewGame).has_value());
+        tickets.clear();
         break;
       case Running::IdleMove:
-        gate.IdleBusy = true;
+        idleTurn.reset(new ActionGate::IdleTurn(gate.EnterIdleCall()));
+        EXPECT_TRUE(idleTurn->MayMove());
         break;
       case Running::IdleSuspended:
-        gate.SuspendIdleMoves();
+        try {
+          const ActionGate::IdleTurn turn = gate.EnterIdleCall();
+          throw std::runtime_error("the falling sound is missing");
+        } catch (const std::runtime_error&) {
+        }
         break;
     }
   }
@@ -92,8 +107,27 @@ struct Fixture {
 class ActionGateTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ActionGateTest, Answers) {
-  const Fixture f(GetParam().running);
-  EXPECT_EQ(f.gate.Ask(GetParam().request), GetParam().answer);
+  const Case& c = GetParam();
+  Fixture f(c.running);
+  EXPECT_EQ(f.gate.Ask(c.request), c.answer);
+  // Letting the request in does what the answer says, and only that.
+  const int before = static_cast<int>(f.tickets.size());
+  if (c.request == Request::IdleCall) {
+    const ActionGate::IdleTurn turn = f.gate.EnterIdleCall();
+    EXPECT_EQ(turn.First(), c.answer == Answer::FirstIdleCall);
+    EXPECT_EQ(turn.MayMove(), c.answer == Answer::Run);
+    EXPECT_EQ(f.gate.IdleBusy(), c.answer == Answer::Run || c.running == Running::IdleMove);
+    EXPECT_FALSE(f.gate.Running() && before == 0);
+    return;
+  }
+  const bool pendingBefore = f.gate.NewGamePending();
+  std::optional<ActionGate::Ticket> ticket = f.gate.Admit(c.request);
+  EXPECT_EQ(ticket.has_value(), c.answer == Answer::Run);
+  EXPECT_EQ(f.gate.Running(), before > 0 || ticket.has_value());
+  EXPECT_FALSE(ticket && before > 0);
+  const bool newGame = c.request == Request::NewGame || c.request == Request::PendingNewGame;
+  const bool pendingAfter = c.answer == Answer::Keep || (pendingBefore && !(newGame && ticket));
+  EXPECT_EQ(f.gate.NewGamePending(), pendingAfter);
 }
 
 constexpr Case kCases[] = {
@@ -115,10 +149,6 @@ constexpr Case kCases[] = {
     {Running::ComputerAction, Request::NewGame, Answer::Keep},
     {Running::ComputerAction, Request::ComputerButton, Answer::Ignore},
     {Running::ComputerAction, Request::ComputerMove, Answer::Ignore},
-    // One action ending inside another leaves the outer one running.
-    {Running::Nested, Request::UserMove, Answer::Ignore},
-    {Running::Nested, Request::NewGame, Answer::Keep},
-    {Running::Nested, Request::ComputerMove, Answer::Ignore},
     // A kept new game comes first, once nothing runs any more.
     {Running::NewGameKeptWhileRunning, Request::PendingNewGame, Answer::Ignore},
     {Running::NewGameKeptWhileRunning, Request::NewGame, Answer::Keep},
@@ -144,25 +174,81 @@ INSTANTIATE_TEST_SUITE_P(Table, ActionGateTest, ::testing::ValuesIn(kCases), [](
   return std::string(Name(info.param.running)) + "_" + Name(info.param.request);
 });
 
-TEST(ActionGate, StateChangesAreUndoneInTurn) {
-  bool busy = false;
-  ActionGate gate(busy);
-  gate.FirstIdleCallRan();
-  EXPECT_TRUE(gate.Begin());
-  EXPECT_FALSE(gate.Begin());
-  EXPECT_FALSE(gate.End());
+// One game's worth of tickets: a kept new game brought once by the end of the running action,
+// the idle path's turns.
+TEST(ActionGate, TicketsInTurn) {
+  int newGamesDue = 0;
+  ActionGate gate([&] { ++newGamesDue; });
+  {
+    const ActionGate::IdleTurn first = gate.EnterIdleCall();
+    EXPECT_TRUE(first.First());
+    EXPECT_FALSE(first.MayMove());
+    EXPECT_FALSE(gate.IdleBusy());
+  }
+  {
+    const ActionGate::IdleTurn second = gate.EnterIdleCall();
+    EXPECT_FALSE(second.First());
+    EXPECT_TRUE(second.MayMove());
+    EXPECT_TRUE(gate.IdleBusy());
+    // A nested idle call, in the end-of-game box, may do nothing.
+    const ActionGate::IdleTurn nested = gate.EnterIdleCall();
+    EXPECT_FALSE(nested.First() || nested.MayMove());
+  }
+  EXPECT_FALSE(gate.IdleBusy());
+
+  std::optional<ActionGate::Ticket> move = gate.Admit(Request::ComputerMove);
+  ASSERT_TRUE(move);
   EXPECT_TRUE(gate.Running());
-  EXPECT_TRUE(gate.End());
+  EXPECT_FALSE(gate.Admit(Request::ComputerButton));
+  // Two presses while it runs keep one new game.
+  EXPECT_FALSE(gate.Admit(Request::NewGame));
+  EXPECT_FALSE(gate.Admit(Request::NewGame));
+  EXPECT_EQ(newGamesDue, 0);
+  move->Close();
+  EXPECT_EQ(newGamesDue, 1);
+  move.reset();  // a closed ticket's end closes nothing more
+  EXPECT_EQ(newGamesDue, 1);
   EXPECT_FALSE(gate.Running());
-  gate.KeepNewGame();
   EXPECT_EQ(gate.Ask(Request::UserMove), Answer::Ignore);
-  gate.TakeNewGame();
+
+  std::optional<ActionGate::Ticket> wipe = gate.Admit(Request::PendingNewGame);
+  ASSERT_TRUE(wipe);
   EXPECT_FALSE(gate.NewGamePending());
+  EXPECT_FALSE(gate.Admit(Request::PendingNewGame));
+  {
+    // A ticket moved on ends once, where it is left.
+    ActionGate::Ticket moved(std::move(*wipe));
+    wipe.reset();
+    EXPECT_TRUE(gate.Running());
+  }
+  EXPECT_FALSE(gate.Running());
+  EXPECT_EQ(newGamesDue, 1);
   EXPECT_EQ(gate.Ask(Request::UserMove), Answer::Run);
-  gate.SuspendIdleMoves();
+
+  // An idle move left by an error holds idle moves until the user's input, and only the idle
+  // path; one that ends normally holds nothing.
+  try {
+    const ActionGate::IdleTurn turn = gate.EnterIdleCall();
+    ASSERT_TRUE(turn.MayMove());
+    throw std::runtime_error("the falling sound is missing");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(gate.IdleBusy());
+  EXPECT_TRUE(gate.IdleMovesSuspended());
   EXPECT_EQ(gate.Ask(Request::IdleCall), Answer::Ignore);
+  EXPECT_EQ(gate.Ask(Request::ComputerButton), Answer::Run);
   gate.ResumeIdleMoves();
   EXPECT_EQ(gate.Ask(Request::IdleCall), Answer::Run);
+  try {
+    // An error inside the turn that is handled there is no failed move.
+    const ActionGate::IdleTurn turn = gate.EnterIdleCall();
+    try {
+      throw std::runtime_error("handled");
+    } catch (const std::runtime_error&) {
+    }
+  } catch (...) {
+  }
+  EXPECT_FALSE(gate.IdleMovesSuspended());
 }
 
 }  // namespace

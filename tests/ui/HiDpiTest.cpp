@@ -247,7 +247,7 @@ void HiDpiTest::clicksMapToTheSameColumns() {
     for (const double x : {left + 0.5, (left + right) / 2, right + 0.75}) {
       const int before = DiscsIn(game, col);
       ClickAt(form.Image1, QPointF(x, 6 * kCellHeight + 37.5));
-      QCOMPARE(game.MouseX, static_cast<int>(std::floor(x)));
+      QCOMPARE(MouseX(form), static_cast<int>(std::floor(x)));
       QVERIFY2(DiscsIn(game, col) == before + 1, qPrintable(QStringLiteral("x %1").arg(x)));
     }
   }

@@ -48,8 +48,9 @@ void IdleTest::firstIdleCallStartsTheSound() {
   SoundJournal journal;
   BoxWatcher boxes;
   StderrCapture stderrLines;
-  TForm1 f(folder.Path("Start.wav"), TitleJpeg(), SeededRandom(7));
-  TForm2 form2;
+  RatingsLink ratings;
+  TForm1 f(ratings, folder.Path("Start.wav"), TitleJpeg(), SeededRandom(7));
+  TForm2 form2(ratings);
   QCOMPARE(journal.lines, QStringList());
   QCOMPARE(QString::fromStdString(MediaControlPrivate::FileName(*f.MP1)), folder.Path("Start.wav"));
   QVERIFY(f.MP1->isHidden() && !f.MP2->isHidden());

@@ -53,7 +53,7 @@ void PlayTest::firstNewGameDrawsAndWipes() {
   SetCell(f, 1, 1, 1);  // a value the wipe must clear (drawn nowhere yet: no bitmap)
   f.cells.clear();
   QTest::mouseClick(f.btnNeu, Qt::LeftButton);
-  QVERIFY(State(f).GameStarted);
+  QVERIFY(GameStarted(f));
   QVERIFY(f.box1->isEnabled() && f.box2->isEnabled() && f.btnAutomatik->isEnabled());
   QCOMPARE(f.cells.size(), size_t{98});  // DrawBoard's 49, column by column, then the wipe's 49
   for (int i = 0; i < 49; ++i) {
@@ -110,8 +110,13 @@ void PlayTest::boardClicks() {
   if (before == Before::Width513) f.resize(637, 571);
   const int discsBefore = Discs(State(f));
   SoundJournal journal;
+  // Busy marks the click's own move while its disc falls, and nothing else.
+  bool busyInFall = false;
+  f.duringEvents = [&] { busyInFall = busyInFall || Busy(f); };
   ClickBoard(f, at.x(), at.y());
-  QVERIFY(!State(f).Busy && !MoveOrWipeRunning(f));
+  f.duringEvents = nullptr;
+  QVERIFY(!Busy(f) && !MoveOrWipeRunning(f));
+  QCOMPARE(busyInFall, column != 0);
   if (column == 0) {
     QCOMPARE(Discs(State(f)), discsBefore);
     QCOMPARE(State(f).Player, 1);
@@ -238,7 +243,7 @@ void PlayTest::noSecondActionInsideARunningOne() {
       break;
   }
   QVERIFY(ran);
-  QVERIFY(!MoveOrWipeRunning(f) && !State(f).Busy);
+  QVERIFY(!MoveOrWipeRunning(f) && !Busy(f));
   const long ownWipes = running == Running::Wipe ? 1 : 0;
   QCOMPARE(wipePauses(), wipeSteps * ownWipes);
   QCOMPARE(NewGamePending(f), wipesAfter > 0);
@@ -259,7 +264,7 @@ void PlayTest::noSecondActionInsideARunningOne() {
   // The side that moved has passed the turn; a new game keeps it.
   QCOMPARE(State(f).Player, -1);
   QCOMPARE(journal.Count("MP1 open Fallen.WAV"), running == Running::Wipe ? 0 : 1);
-  QVERIFY(!MoveOrWipeRunning(f) && !State(f).Busy);
+  QVERIFY(!MoveOrWipeRunning(f) && !Busy(f));
 }
 
 // The move that "Neues Spiel" waits for fails (no falling sound): the new game still comes, and
@@ -337,7 +342,7 @@ void PlayTest::missingFallingSoundIsReported() {
   QCOMPARE(Discs(State(f)), 0);
   QCOMPARE(State(f).Player, 1);
   QCOMPARE(f.Panel2->palette().color(QPalette::Window), QColor(255, 0, 0));
-  QVERIFY(!State(f).Busy && !MoveOrWipeRunning(f));
+  QVERIFY(!Busy(f) && !MoveOrWipeRunning(f));
   // The file back in place, the next click is taken.
   QVERIFY(program.folder.Restore("Fallen.WAV"));
   ClickBoard(f, kHole11);

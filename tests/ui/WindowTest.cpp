@@ -87,6 +87,7 @@ class WindowTest : public QObject {
   void mainWindowLooks();
   void focusAndTabOrder();
   void bewertungenShowsOneWindow();
+  void ratingsWindowJoinsAndLeaves();
   void endeClosesTheProgram();
   void ratingsWindowLayout();
   void ratingsLogLines();
@@ -230,6 +231,30 @@ void WindowTest::bewertungenShowsOneWindow() {
     shown += qobject_cast<TForm2*>(w) != nullptr && w->isVisible() ? 1 : 0;
   }
   QCOMPARE(shown, 1);
+}
+
+void WindowTest::ratingsWindowJoinsAndLeaves() {
+  Program<> program;
+  TForm1& f = *program.form1;
+  QCOMPARE(program.ratings.Window(), program.form2.get());
+  {
+    // A ratings window on its own joins nothing, and takes nothing from the one that joined.
+    const TForm2 alone;
+    QCOMPARE(program.ratings.Window(), program.form2.get());
+  }
+  f.btnNeuClick();
+  const qsizetype before = program.form2->Lines().size();
+  f.btnAutomatikClick();
+  QCOMPARE(program.form2->Lines().size(), before + kRatingsLogLines);
+  // Gone before the main window: the game goes on, writing nowhere, and "Bewertungen" shows
+  // nothing.
+  program.form2.reset();
+  QCOMPARE(program.ratings.Window(), nullptr);
+  const int discs = Discs(State(f));
+  f.btnAutomatikClick();
+  QCOMPARE(Discs(State(f)), discs + 1);
+  f.Button1->click();
+  for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(qobject_cast<TForm2*>(w) == nullptr);
 }
 
 void WindowTest::endeClosesTheProgram() {
