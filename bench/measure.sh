@@ -29,7 +29,7 @@ for f in "$game" "$watch" "$bare"; do [ -x "$f" ] || { echo "not built: $f" >&2;
 work=$(mktemp -d)
 cp "$here/../assets/sounds/"* "$work/" 2>/dev/null || echo "note: no sound files found; the game runs without them" >&2
 # The real-window tests' kit: the private X server, the clicks and the places of the buttons.
-. "$here/../tests/smoke/lib.sh"
+. "$here/../tests/support/real-window.sh"
 pids=()
 cleanup() { for p in "${pids[@]}" $xpid; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
 trap cleanup EXIT

@@ -20,7 +20,7 @@ logbench=${LOGBENCH:-$here/../build/bench/window/plumpsel_logbench}
 work=$(mktemp -d)
 # The real-window tests' kit: the private X server, the message boxes, the clicks and the places
 # of the buttons.
-. "$here/../tests/smoke/lib.sh"
+. "$here/../tests/support/real-window.sh"
 trap smoke_cleanup EXIT
 start_x
 

@@ -10,7 +10,7 @@ shift
 
 work=$(mktemp -d)
 # The real-window tests' kit: the private X server, the clicks and the places of the buttons.
-. "$(dirname "$0")/../tests/smoke/lib.sh"
+. "$(dirname "$0")/../tests/support/real-window.sh"
 trap smoke_cleanup EXIT
 start_x
 

@@ -12,7 +12,7 @@ game=$(realpath "$1") sounds=$2 out=$3 python=$4
 mkdir -p "$out"
 rm -f "$out"/*.txt
 work=$(mktemp -d)
-. "$(dirname "$0")/../smoke/lib.sh"
+. "$(dirname "$0")/../support/real-window.sh"
 trap 'import -window root "$out/last.png" 2>/dev/null; smoke_cleanup' EXIT
 
 mkdir "$work/folder"

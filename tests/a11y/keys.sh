@@ -9,7 +9,7 @@ game=$(realpath "$1") sounds=$2 shots=$3
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 work=$(mktemp -d)
-. "$(dirname "$0")/../smoke/lib.sh"
+. "$(dirname "$0")/../support/real-window.sh"
 trap 'cp "$work/shot.png" "$shots/failed.png" 2>/dev/null; smoke_cleanup' EXIT
 
 # board: the 49 cells of a fresh screenshot, top row first, rows joined by "/": R red, Y yellow,

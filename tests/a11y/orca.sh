@@ -19,7 +19,7 @@ work=$PLUMPSEL_ORCA_SESSION
 game=$(realpath "$1") sounds=$2 out=$3 python=${4:-python3}
 mkdir -p "$out"
 rm -f "$out"/*
-. "$(dirname "$0")/../smoke/lib.sh"
+. "$(dirname "$0")/../support/real-window.sh"
 opid=
 cleanup() {
   # Orca and the speech server it started go before the X server and the buses they talk to;

@@ -11,7 +11,7 @@ shift 4
 seed=${PLUMPSEL_REALSTORM_SEED:-1}
 seconds=${PLUMPSEL_REALSTORM_SECONDS:-60}
 work=$(mktemp -d)
-. "$(dirname "$0")/../smoke/lib.sh"
+. "$(dirname "$0")/../support/real-window.sh"
 trap smoke_cleanup EXIT
 cp "$sounds"/* "$work"/
 rm -rf "$shots"

@@ -9,7 +9,7 @@ analyse=$(realpath "$2")
 version=$3
 sounds=$(realpath "$4")
 work=$(mktemp -d)
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/real-window.sh"
 trap smoke_cleanup EXIT
 
 mkdir -m 700 "$work/runtime-empty"

@@ -9,7 +9,7 @@
 set -euo pipefail
 build=$(realpath "$1")
 work=$(mktemp -d)
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/real-window.sh"
 trap smoke_cleanup EXIT
 
 # The report must come: an open that waits for ever is what the hostile files aim at. How soon it

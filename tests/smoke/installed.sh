@@ -9,7 +9,7 @@
 set -euo pipefail
 build=$(realpath "$1") source=$(realpath "$2") case=$3
 work=$(mktemp -d)
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/real-window.sh"
 trap smoke_cleanup EXIT
 
 prefix="$work/prefix-one"

@@ -5,7 +5,7 @@
 set -euo pipefail
 build=$(realpath "$1")
 work=$(mktemp -d)
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/real-window.sh"
 trap smoke_cleanup EXIT
 
 install_game "$build" "$work/prefix"

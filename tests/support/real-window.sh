@@ -1,6 +1,7 @@
-# Shared pieces of the real-window tests, sourced by each script: a private X server, the game
-# started as a user starts it, its windows found by name, pixels read from screenshots, real
-# pointer and key events, and what it played read from SDL's disk driver.
+# Shared pieces of the real-window tests, sourced by each of their scripts and by the measuring
+# scripts in bench/: a private X server, the game started as a user starts it, its windows found
+# by name, pixels read from screenshots, real pointer and key events, and what it played read from
+# SDL's disk driver. It sits beside the C++ kit and the layout numbers it reads (layout.sh).
 # The sourcing script sets `work` (a scratch folder it owns) before calling anything here.
 
 xpid= gpid=
@@ -112,7 +113,7 @@ new_game() {
 }
 
 # Places of the main window's controls in client coordinates.
-. "$(dirname "${BASH_SOURCE[0]}")/../support/layout.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/layout.sh"
 COLUMN4="$(cell_x 4) $(cell_y 4)"
 # Pixels that tell the state: the bottom bar, the top hole and the bottom hole of column 4.
 BAR="400 560" TOP4="$(cell_x 4) $(cell_y 1)" BOTTOM4="$(cell_x 4) $(cell_y 7)"
