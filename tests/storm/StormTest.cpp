@@ -169,6 +169,8 @@ class StormForm : public TForm1 {
       return;
     }
     --depth;
+    // Whoever hears of the end may start the next action at once.
+    if (MoveOrWipeRunning(*this)) Violation("the end of an action was reported while it still ran");
     if (kind == Action::Wipe) {
       accepted = 0;
       expectedComputer = !(box1->isChecked() && box2->isChecked());

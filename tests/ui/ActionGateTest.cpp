@@ -190,9 +190,14 @@ TEST(ActionGate, TicketsInTurn) {
     EXPECT_FALSE(second.First());
     EXPECT_TRUE(second.MayMove());
     EXPECT_TRUE(gate.IdleBusy());
-    // A nested idle call, in the end-of-game box, may do nothing.
-    const ActionGate::IdleTurn nested = gate.EnterIdleCall();
-    EXPECT_FALSE(nested.First() || nested.MayMove());
+    {
+      // A nested idle call, in the end-of-game box, may do nothing, and its end leaves the
+      // running turn's state alone.
+      const ActionGate::IdleTurn nested = gate.EnterIdleCall();
+      EXPECT_FALSE(nested.First() || nested.MayMove());
+    }
+    EXPECT_TRUE(gate.IdleBusy());
+    EXPECT_EQ(gate.Ask(Request::IdleCall), Answer::Ignore);
   }
   EXPECT_FALSE(gate.IdleBusy());
 
