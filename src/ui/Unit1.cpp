@@ -22,7 +22,6 @@
 #include "Platform.h"
 #include "RingIcon.h"
 #include "ScopeExit.h"
-#include "Unit1_p.h"
 #include "Unit2.h"
 #include "WindowPlace.h"
 
@@ -31,10 +30,6 @@ namespace plumpsel::ui {
 using namespace layout;
 
 TForm1* Form1 = nullptr;
-
-bool IdleIsBusy() {
-  return Form1 != nullptr && TForm1Private::IdleBusy(*Form1);
-}
 
 namespace {
 
@@ -330,9 +325,7 @@ void TForm1::NoteInput(QObject* watched) {
     // Only input in the game's own windows counts; the click that closes an error report must
     // not bring the next failing attempt.
     QWidget* window = widget->window();
-    if (window == this || (ratings_.Window() != nullptr && window == ratings_.Window())) {
-      gate_.ResumeIdleMoves();
-    }
+    if (window == this || window == ratings_.Window()) gate_.ResumeIdleMoves();
   }
 }
 

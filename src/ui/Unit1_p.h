@@ -6,9 +6,6 @@
 
 namespace plumpsel::ui {
 
-/// True while a computer move started by the idle handler is under way.
-bool IdleIsBusy();
-
 /// A friend of TForm1 that lets a test reach its inside.
 class TForm1Private {
  public:
@@ -22,6 +19,10 @@ class TForm1Private {
   static int MouseX(const TForm1& form) { return form.MouseX; }
 };
 
+/// True while a computer move started by the idle handler is under way.
+inline bool IdleBusy(const TForm1& form) {
+  return TForm1Private::IdleBusy(form);
+}
 /// True once "Neues Spiel" has been pressed.
 inline bool GameStarted(const TForm1& form) {
   return TForm1Private::GameStarted(form);

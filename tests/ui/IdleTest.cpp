@@ -70,7 +70,7 @@ void IdleTest::firstIdleCallStartsTheSound() {
   QVERIFY(MediaControlPrivate::IsOpen(*f.MP2));
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   QCOMPARE(Discs(State(f)), 0);
-  QVERIFY(!IdleIsBusy());
+  QVERIFY(!IdleBusy(f));
 }
 
 // After start-up the loop sleeps: one timer event brings at most one idle call of its own.
@@ -109,7 +109,7 @@ void IdleTest::bothSidesPlayToTheEnd() {
   bool idleBusyAtBox = false;
   boxes.onBox = [&](const SeenBox&) {
     discsAtBox = Discs(State(f));
-    idleBusyAtBox = IdleIsBusy();
+    idleBusyAtBox = IdleBusy(f);
   };
   f.btnNeuClick();
   QTest::mouseClick(f.box1, Qt::LeftButton);
@@ -117,7 +117,7 @@ void IdleTest::bothSidesPlayToTheEnd() {
   QVERIFY(!f.btnAutomatik->isEnabled());
   QVERIFY(RunUntil([&] { return !boxes.boxes.empty(); }, 120000));
   // A few more rounds of the loop after the box: still no move.
-  RunUntil([&] { return !IdleIsBusy(); });
+  RunUntil([&] { return !IdleBusy(f); });
   RunFor(100);
   const Game& g = State(f);
   QCOMPARE(Discs(g), discs);
@@ -185,7 +185,7 @@ void IdleTest::missingFallingSoundWithAComputerSide() {
   QVERIFY(RunUntil([&] { return boxes.boxes.size() == 1; }));
   RunFor(200);
   QCOMPARE(boxes.boxes.size(), size_t{1});
-  QVERIFY(!IdleIsBusy());
+  QVERIFY(!IdleBusy(f));
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   QCOMPARE(Discs(State(f)), 0);
   // A key press in the main window is a new user action: one more attempt, one more report.

@@ -160,7 +160,7 @@ void WaylandTest::restsWhileNothingHappens() {
   f.btnNeuClick();
   QTest::mouseClick(f.box1, Qt::LeftButton);
   QVERIFY(RunUntil([&] { return Discs(State(f)) == 1; }));
-  QVERIFY(RunUntil([] { return !IdleIsBusy(); }));
+  QVERIFY(RunUntil([&] { return !IdleBusy(f); }));
   rest = QuietRest();
   qInfo("with a human to move: %llu idle calls, %ld CPU ticks (%ld for the process) in 2 s",
         static_cast<unsigned long long>(rest.idleCalls), rest.ticks, rest.processTicks);
