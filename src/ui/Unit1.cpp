@@ -139,7 +139,6 @@ int ColumnOfKey(const QKeyEvent& key) {
 auto TForm1::StartAction(Action kind, ActionGate::Ticket ticket) {
   HoldLogRepaints(true);
   action_ = kind;
-  landing_.reset();
   emit actionStarted(kind);
   return ScopeExit([this, kind, ticket = std::move(ticket)]() mutable { EndAction(kind, ticket); });
 }
@@ -335,7 +334,8 @@ bool TForm1::TakeKeyFirst(QObject* receiver, QKeyEvent* key) {
   // takes the number pad's digits for its own review commands and swallows them. Taken here
   // first, they play as they do without a screen reader. With Num Lock off the pad's keys are
   // no digits and stay the screen reader's.
-  if (!key->modifiers().testFlag(Qt::KeypadModifier) || DigitColumn(*key) == 0) return false;
+  const int column = DigitColumn(*key);
+  if (!key->modifiers().testFlag(Qt::KeypadModifier) || column == 0) return false;
   // The key reaches the window's platform window first, and is taken there, before the screen
   // reader hears of it; then, if not taken, the widget with the focus.
   auto* widget = qobject_cast<QWidget*>(receiver);
@@ -345,7 +345,6 @@ bool TForm1::TakeKeyFirst(QObject* receiver, QKeyEvent* key) {
   // Its release and its repeats are taken with it, so that no half of a key reaches the reader.
   if (key->type() != QEvent::KeyPress || key->isAutoRepeat()) return true;
   NoteInput(this);
-  const int column = ColumnOfKey(*key);
   RunHandler([this, column] { FormKeyDown(column); });
   return true;
 }

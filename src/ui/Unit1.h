@@ -156,7 +156,8 @@ class TForm1 : public QWidget, public GameHost {
   SpokenNotice* notice_ = nullptr;
   /// The action running or last run; a move by the computer is said to be one.
   Action action_ = Action::Move;
-  /// The last disc stored while an action runs: where the moving disc is, or has landed.
+  /// The last disc stored while an action runs: where the moving disc is, or has landed. Cleared
+  /// once said, which every action ends with, so the next action finds none.
   struct Landing {
     int col = 0;
     Cell side = 0;
