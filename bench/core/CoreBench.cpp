@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Computer.h"
 #include "Game.h"
 #include "NullHost.h"
+#include "RatingsLog.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ void BM_Evaluate(benchmark::State& state) {
   Setup setup(kPositions[state.range(0)].moves);
   state.SetLabel(kPositions[state.range(0)].name);
   for (auto _ : state) {
-    plumpsel::Evaluation evaluation = setup.game.Evaluate();
+    plumpsel::Evaluation evaluation = plumpsel::Evaluate(setup.game);
     benchmark::DoNotOptimize(evaluation);
   }
 }
@@ -52,9 +54,10 @@ BENCHMARK(BM_Evaluate)->DenseRange(0, kLastPosition)->Unit(benchmark::kMicroseco
 
 void BM_RatingsLog(benchmark::State& state) {
   Setup setup(kPositions[kMiddleGame].moves);
-  const plumpsel::Evaluation evaluation = setup.game.Evaluate();
+  const plumpsel::Evaluation evaluation = plumpsel::Evaluate(setup.game);
   for (auto _ : state) {
-    std::vector<std::string> lines = setup.game.RatingsLog(evaluation, setup.game.Player);
+    std::vector<std::string> lines =
+        plumpsel::RatingsLog(evaluation, setup.game.Player, setup.game.Cols);
     benchmark::DoNotOptimize(lines);
   }
 }

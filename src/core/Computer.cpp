@@ -1,12 +1,8 @@
-// The computer player: line counting, the four trial placements, the weighted ratings and the
-// draw among the best columns.
-#include <cstdint>
-#include <string>
-#include <vector>
+// The computer player: the four trial placements, the weighted ratings and the draw among the
+// best columns.
+#include "Computer.h"
 
-#include "Game.h"
-#include "Lines.h"
-#include "ScopeExit.h"
+#include <cstdint>
 
 namespace plumpsel {
 
@@ -27,96 +23,49 @@ constexpr std::int32_t Weights[OppReply + 1][kLastLength + 1] = {
     {0, 0, 0, -2, -25},
 };
 
-/// The per-cell step of CountLines: keeps the running sum of one line for one side and tells
-/// whether the line is still open for that side.
-struct Accumulate {
-  int target;
-  int sum = 0;
-
-  /// Adds an empty cell or a disc of the side counted; a disc of the other side closes the line.
-  bool operator()(Cell cell) {
-    // A cell fits when it is empty or has the target's sign, which is a non-negative product.
-    if (cell * target < 0) {
-      sum = 0;
-      return false;
-    }
-    sum += cell;
-    return true;
-  }
-};
-
-}  // namespace
-
-int Game::CountLines(int target) const {
-  // Only non-zero targets are meaningful; zero would divide by zero below.
-  if (target == 0) return 0;
-  int result = 0;
-  for (const Line& line : LinesOf(Cols, Rows)) {
-    Accumulate accumulate{target};
-    for (const LineCell& cell : line) {
-      if (!accumulate(GetCell(cell.col, cell.row))) break;
-    }
-    if (accumulate.sum == target) result += accumulate.sum;
-  }
-  // Every addition was exactly the target, so this is the number of lines.
-  return result / target;
-}
-
-bool Game::TryDrop(int col, Cell value, int& row) {
-  int lowest = 0;
-  for (int r = 1; r <= Rows; ++r) {
-    if (GetCell(col, r) == 0) lowest = r;
-  }
-  if (lowest == 0) return false;
-  // Straight into the board: a trial disc is never drawn.
-  Board[col][lowest] = value;
-  row = lowest;
-  return true;
-}
-
-void Game::CountTrials(Evaluation& evaluation) {
+void CountTrials(Game& game, Evaluation& evaluation) {
   auto& counts = evaluation.LineCounts;
-  const Cell own = Player;
+  const Cell own = game.Player;
   for (int l = kFirstLength; l <= kLastLength; ++l) {
-    counts[OwnAttack][l][0] = CountLines(l * own);
-    counts[OwnBlock][l][0] = CountLines(-l * own);
+    counts[OwnAttack][l][0] = game.CountLines(l * own);
+    counts[OwnBlock][l][0] = game.CountLines(-l * own);
     // The three opponent trials share the opponent's lines on the current board as baseline.
     counts[OppAttack][l][0] = counts[OwnBlock][l][0];
     counts[OppReply][l][0] = counts[OwnBlock][l][0];
   }
 
-  for (int c = 1; c <= Cols; ++c) {
+  for (int c = 1; c <= game.Cols; ++c) {
     int r = 0;
     // A full column gets no trial; its counts stay 0.
-    if (!TryDrop(c, own, r)) continue;
+    if (!game.TryDrop(c, own, r)) continue;
     for (int l = kFirstLength; l <= kLastLength; ++l) {
-      counts[OwnAttack][l][c] = CountLines(l * own);
-      counts[OwnBlock][l][c] = CountLines(-l * own);
+      counts[OwnAttack][l][c] = game.CountLines(l * own);
+      counts[OwnBlock][l][c] = game.CountLines(-l * own);
     }
-    Board[c][r] = -own;
+    game.Board[c][r] = -own;
     for (int l = kFirstLength; l <= kLastLength; ++l) {
-      counts[OppAttack][l][c] = CountLines(-l * own);
+      counts[OppAttack][l][c] = game.CountLines(-l * own);
     }
-    Board[c][r] = 0;
+    game.Board[c][r] = 0;
     // A landing cell in the top row opens no cell above it, so there is no reply to try.
     if (r > 1) {
-      Board[c][r] = own;
-      Board[c][r - 1] = -own;
+      game.Board[c][r] = own;
+      game.Board[c][r - 1] = -own;
       for (int l = kFirstLength; l <= kLastLength; ++l) {
-        counts[OppReply][l][c] = CountLines(-l * own);
+        counts[OppReply][l][c] = game.CountLines(-l * own);
       }
-      Board[c][r] = 0;
-      Board[c][r - 1] = 0;
+      game.Board[c][r] = 0;
+      game.Board[c][r - 1] = 0;
     }
   }
 }
 
-void Game::ComputeDeltas(Evaluation& evaluation) const {
+void ComputeDeltas(const Game& game, Evaluation& evaluation) {
   const auto& counts = evaluation.LineCounts;
   auto& deltas = evaluation.Deltas;
   for (int t = OwnAttack; t <= OppReply; ++t) {
     for (int l = kFirstLength; l <= kLastLength; ++l) {
-      for (int c = 1; c <= Cols; ++c) {
+      for (int c = 1; c <= game.Cols; ++c) {
         // Opponent's lines that the own disc breaks are a gain, so this one difference is
         // taken the other way round.
         deltas[t][l][c] =
@@ -126,8 +75,8 @@ void Game::ComputeDeltas(Evaluation& evaluation) const {
   }
 }
 
-void Game::ComputeRatings(Evaluation& evaluation) const {
-  for (int c = 1; c <= Cols; ++c) {
+void ComputeRatings(const Game& game, Evaluation& evaluation) {
+  for (int c = 1; c <= game.Cols; ++c) {
     std::int32_t rating = 0;
     for (int t = OwnAttack; t <= OppReply; ++t) {
       for (int l = kFirstLength; l <= kLastLength; ++l) {
@@ -138,49 +87,33 @@ void Game::ComputeRatings(Evaluation& evaluation) const {
   }
   // A full column is rated and logged like the others, but only open columns can be played.
   evaluation.BestRating = kNoRating;
-  for (int c = 1; c <= Cols; ++c) {
-    if (IsOpenColumn(c) && evaluation.Ratings[c] > evaluation.BestRating) {
+  for (int c = 1; c <= game.Cols; ++c) {
+    if (game.IsOpenColumn(c) && evaluation.Ratings[c] > evaluation.BestRating) {
       evaluation.BestRating = evaluation.Ratings[c];
     }
   }
 }
 
-Evaluation Game::Evaluate() {
+}  // namespace
+
+Evaluation Evaluate(Game& game) {
   Evaluation evaluation;
-  CountTrials(evaluation);
-  ComputeDeltas(evaluation);
-  ComputeRatings(evaluation);
+  CountTrials(game, evaluation);
+  ComputeDeltas(game, evaluation);
+  ComputeRatings(game, evaluation);
   return evaluation;
 }
 
-int Game::ChooseColumn(const Evaluation& evaluation) {
+int ChooseColumn(const Game& game, const Evaluation& evaluation, const RandomSource& random) {
   bool any = false;
-  for (int c = 1; c <= Cols; ++c) any = any || IsBestOpenColumn(evaluation, c);
+  for (int c = 1; c <= game.Cols; ++c) any = any || IsBestOpenColumn(game, evaluation, c);
   // Without a best open column the draw below would never end.
   if (!any) return 0;
   int c = 0;
   do {
-    c = random_(Cols) + 1;
-  } while (!IsBestOpenColumn(evaluation, c));
+    c = random(game.Cols) + 1;
+  } while (!IsBestOpenColumn(game, evaluation, c));
   return c;
-}
-
-void Game::ComputerTurn() {
-  // The button must not start a second move during the fall, and a move that ends the game
-  // (which disables it) must not leave it disabled: its state is set back however the move ends.
-  const bool buttonEnabled = host_.ComputerButtonEnabled();
-  host_.SetComputerButtonEnabled(false);
-  const ScopeExit restoreButton(
-      [this, buttonEnabled] { host_.SetComputerButtonEnabled(buttonEnabled); });
-
-  const Evaluation evaluation = Evaluate();
-  // The whole block is in the log before the disc starts to fall.
-  for (const std::string& line : RatingsLog(evaluation, Player)) host_.AppendLogLine(line);
-
-  // On a full board no column can be chosen. The move is still rated and logged, because the log
-  // is meant to explain every press of the button, and then it ends without a move.
-  const int column = ChooseColumn(evaluation);
-  if (column != 0) DropDisc(column);
 }
 
 }  // namespace plumpsel

@@ -1,13 +1,39 @@
-// The game state, the end tests, the move with its fall and the wipe of a new game.
+// The game state, the end tests, the move with its fall, the wipe of a new game, the line
+// counter and the computer's turn.
 #include "Game.h"
 
 #include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "Computer.h"
 #include "Lines.h"
+#include "RatingsLog.h"
+#include "ScopeExit.h"
 
 namespace plumpsel {
+
+namespace {
+
+/// The per-cell step of CountLines: keeps the running sum of one line for one side and tells
+/// whether the line is still open for that side.
+struct Accumulate {
+  int target;
+  int sum = 0;
+
+  /// Adds an empty cell or a disc of the side counted; a disc of the other side closes the line.
+  bool operator()(Cell cell) {
+    // A cell fits when it is empty or has the target's sign, which is a non-negative product.
+    if (cell * target < 0) {
+      sum = 0;
+      return false;
+    }
+    sum += cell;
+    return true;
+  }
+};
+
+}  // namespace
 
 Game::Game(GameHost& host, RandomSource random) : host_(host), random_(std::move(random)) {}
 
@@ -60,14 +86,6 @@ Outcome Game::Result() const {
   return Outcome::Open;
 }
 
-std::string PlayerName(Cell side) {
-  return side == 1 ? "Spieler 1" : "Spieler 2";
-}
-
-std::string ColourName(Cell side) {
-  return side == 1 ? "Rot" : "Gelb";
-}
-
 bool Game::DropDisc(int column) {
   if (HasFour()) return false;
   // A column outside the board is refused like a full one, so no caller can write past the grid.
@@ -112,6 +130,50 @@ void Game::WipeBoard() {
 
 void Game::ShowPlayer() {
   host_.SetPanelColor(Player == 1 ? Player1Color : Player2Color);
+}
+
+int Game::CountLines(int target) const {
+  // Zero is no side: every empty line would count.
+  if (target == 0) return 0;
+  int result = 0;
+  for (const Line& line : LinesOf(Cols, Rows)) {
+    Accumulate accumulate{target};
+    for (const LineCell& cell : line) {
+      if (!accumulate(GetCell(cell.col, cell.row))) break;
+    }
+    if (accumulate.sum == target) ++result;
+  }
+  return result;
+}
+
+bool Game::TryDrop(int col, Cell value, int& row) {
+  int lowest = 0;
+  for (int r = 1; r <= Rows; ++r) {
+    if (GetCell(col, r) == 0) lowest = r;
+  }
+  if (lowest == 0) return false;
+  // Straight into the board: a trial disc is never drawn.
+  Board[col][lowest] = value;
+  row = lowest;
+  return true;
+}
+
+void Game::ComputerTurn() {
+  // The button must not start a second move during the fall, and a move that ends the game
+  // (which disables it) must not leave it disabled: its state is set back however the move ends.
+  const bool buttonEnabled = host_.ComputerButtonEnabled();
+  host_.SetComputerButtonEnabled(false);
+  const ScopeExit restoreButton(
+      [this, buttonEnabled] { host_.SetComputerButtonEnabled(buttonEnabled); });
+
+  const Evaluation evaluation = Evaluate(*this);
+  // The whole block is in the log before the disc starts to fall.
+  for (const std::string& line : RatingsLog(evaluation, Player, Cols)) host_.AppendLogLine(line);
+
+  // On a full board no column can be chosen. The move is still rated and logged, because the log
+  // is meant to explain every press of the button, and then it ends without a move.
+  const int column = ChooseColumn(*this, evaluation, random_);
+  if (column != 0) DropDisc(column);
 }
 
 }  // namespace plumpsel

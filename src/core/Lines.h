@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "Game.h"
+#include "Board.h"
 
 namespace plumpsel {
 

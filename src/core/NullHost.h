@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Game.h"
+#include "GameHost.h"
 
 namespace plumpsel {
 

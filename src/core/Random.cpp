@@ -1,9 +1,9 @@
 // The random sources of the computer's draw among equally rated columns.
+#include "Random.h"
+
 #include <chrono>
 #include <cstdint>
 #include <random>
-
-#include "Game.h"
 
 namespace plumpsel {
 

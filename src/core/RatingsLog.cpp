@@ -1,11 +1,11 @@
 // The text of the ratings log: one block of 23 lines per computer move, the numbers of a board
 // column standing under each other in a fixed-pitch font.
+#include "RatingsLog.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "Game.h"
 
 namespace plumpsel {
 
@@ -67,12 +67,12 @@ void AppendRatingLines(std::vector<std::string>& lines, const Evaluation& evalua
 
 }  // namespace
 
-std::vector<std::string> Game::RatingsLog(const Evaluation& evaluation, std::int32_t player) const {
+std::vector<std::string> RatingsLog(const Evaluation& evaluation, Cell player, int cols) {
   std::vector<std::string> lines;
   lines.reserve(kRatingsLogLines);
-  AppendCountLines(lines, evaluation, player, Cols);
-  AppendDeltaLines(lines, evaluation, Cols);
-  AppendRatingLines(lines, evaluation, Cols);
+  AppendCountLines(lines, evaluation, player, cols);
+  AppendDeltaLines(lines, evaluation, cols);
+  AppendRatingLines(lines, evaluation, cols);
   return lines;
 }
 

@@ -24,9 +24,8 @@ class [[nodiscard]] ScopeExit {
 template <class T>
 [[nodiscard]] auto ScopedValue(T& variable, T value) {
   T before = std::exchange(variable, std::move(value));
-  return ScopeExit([&variable, before = std::move(before)]() mutable {
-    variable = std::move(before);
-  });
+  return ScopeExit(
+      [&variable, before = std::move(before)]() mutable { variable = std::move(before); });
 }
 
 }  // namespace plumpsel

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Computer.h"
+#include "RatingsLog.h"
 #include "RecordingHost.h"
 
 namespace plumpsel::test {
@@ -62,14 +64,14 @@ TEST_P(RatingTest, RatingsAndBoardUntouched) {
   SetBoard(game, c.rows);
   game.Player = c.player;
   const auto board = game.Board;
-  const Evaluation evaluation = game.Evaluate();
+  const Evaluation evaluation = Evaluate(game);
   for (int col = 1; col <= 7; ++col) {
     EXPECT_EQ(evaluation.Ratings[col], c.ratings[static_cast<std::size_t>(col - 1)])
         << "column " << col;
   }
   std::set<int> best;
   for (int col = 1; col <= 7; ++col) {
-    if (game.IsBestOpenColumn(evaluation, col)) best.insert(col);
+    if (IsBestOpenColumn(game, evaluation, col)) best.insert(col);
   }
   EXPECT_EQ(best, c.best);
   EXPECT_EQ(game.Board, board);
@@ -89,12 +91,13 @@ TEST_P(RatingTest, DrawReachesEveryBestColumnAndNothingElse) {
   std::set<int> drawn;
   for (std::uint64_t seed = 0; seed < 200; ++seed) {
     RecordingHost seededHost;
-    Game seeded(seededHost, BoundedRandom(seed));
+    Game seeded(seededHost);
     seeded.Init();
     SetBoard(seeded, c.rows);
     seeded.Player = c.player;
     int column = 0;
-    ASSERT_NO_THROW(column = seeded.ChooseColumn(seeded.Evaluate())) << "seed " << seed;
+    ASSERT_NO_THROW(column = ChooseColumn(seeded, Evaluate(seeded), BoundedRandom(seed)))
+        << "seed " << seed;
     EXPECT_TRUE(c.best.contains(column)) << "seed " << seed << " chose " << column;
     drawn.insert(column);
   }
@@ -108,7 +111,7 @@ TEST(RatingDetails, ColumnLandingOnTopKeepsTrialFourAtZero) {
   GameFixtureBase f;
   SetBoard(f.game, kRatingCases[3].rows);
   f.game.Player = 1;
-  const Evaluation e = f.game.Evaluate();
+  const Evaluation e = Evaluate(f.game);
   for (int l = 2; l <= 4; ++l) EXPECT_EQ(e.LineCounts[4][l][1], 0) << "length " << l;
   // The opponent's open line of three on the board, seen as lost by the missing trial.
   EXPECT_EQ(e.LineCounts[4][3][0], 1);
@@ -121,13 +124,13 @@ TEST(RatingDetails, FullColumnIsRatedButNeverChosen) {
   std::set<int> drawn;
   for (std::uint64_t seed = 0; seed < 100; ++seed) {
     RecordingHost host;
-    Game game(host, SeededRandom(seed));
+    Game game(host);
     game.Init();
     SetBoard(game, rows);
-    const Evaluation e = game.Evaluate();
+    const Evaluation e = Evaluate(game);
     ASSERT_EQ(e.Ratings[1], 30);
     ASSERT_EQ(e.BestRating, 2);
-    drawn.insert(game.ChooseColumn(e));
+    drawn.insert(ChooseColumn(game, e, SeededRandom(seed)));
   }
   EXPECT_EQ(drawn, std::set<int>{4});
 }
@@ -135,11 +138,12 @@ TEST(RatingDetails, FullColumnIsRatedButNeverChosen) {
 TEST(RatingDetails, DrawSkipsAFullColumnWithTheBestRating) {
   GameFixtureBase f;
   SetBoard(f.game, {"X......", "O......", "X......", "O......", "X......", "O......", "X......"});
-  Evaluation e = f.game.Evaluate();
+  Evaluation e = Evaluate(f.game);
   for (int c = 1; c <= 7; ++c) e.Ratings[c] = 0;
   e.BestRating = 0;
-  EXPECT_FALSE(f.game.IsBestOpenColumn(e, 1));
-  for (int i = 0; i < 100; ++i) EXPECT_NE(f.game.ChooseColumn(e), 1);
+  EXPECT_FALSE(IsBestOpenColumn(f.game, e, 1));
+  const RandomSource random = SeededRandom(1);
+  for (int i = 0; i < 100; ++i) EXPECT_NE(ChooseColumn(f.game, e, random), 1);
 }
 
 struct FieldCase {
@@ -156,19 +160,32 @@ TEST(IntToStrW, RightAlignedAndNeverCut) {
 
 TEST(RatingsLog, EmptyBoardPlayerOne) {
   GameFixtureBase f;
-  const std::vector<std::string> log = f.game.RatingsLog(f.game.Evaluate(), 1);
-  const std::string zeros7 = "   0   0   0   0   0   0   0";
-  std::vector<std::string> expected;
-  for (const char* l : {"2", "3", "4"}) {
-    for (int t = 0; t < 4; ++t)
-      expected.push_back(std::string("Spieler 1: ") + l + "er =    0" + zeros7);
-  }
-  for (const char* l : {"2", "3", "4"}) {
-    for (int t = 0; t < 3; ++t)
-      expected.push_back(std::string("D E L T A: ") + l + "er =     " + zeros7);
-  }
-  expected.push_back("Gewichtung:          " + zeros7);
-  expected.push_back("");
+  const std::vector<std::string> log = RatingsLog(Evaluate(f.game), 1, 7);
+  const std::vector<std::string> expected = {
+      "Spieler 1: 2er =    0   0   0   0   0   0   0   0",
+      "Spieler 1: 2er =    0   0   0   0   0   0   0   0",
+      "Spieler 1: 2er =    0   0   0   0   0   0   0   0",
+      "Spieler 1: 2er =    0   0   0   0   0   0   0   0",
+      "Spieler 1: 3er =    0   0   0   0   0   0   0   0",
+      "Spieler 1: 3er =    0   0   0   0   0   0   0   0",
+      "Spieler 1: 3er =    0   0   0   0   0   0   0   0",
+      "Spieler 1: 3er =    0   0   0   0   0   0   0   0",
+      "Spieler 1: 4er =    0   0   0   0   0   0   0   0",
+      "Spieler 1: 4er =    0   0   0   0   0   0   0   0",
+      "Spieler 1: 4er =    0   0   0   0   0   0   0   0",
+      "Spieler 1: 4er =    0   0   0   0   0   0   0   0",
+      "D E L T A: 2er =        0   0   0   0   0   0   0",
+      "D E L T A: 2er =        0   0   0   0   0   0   0",
+      "D E L T A: 2er =        0   0   0   0   0   0   0",
+      "D E L T A: 3er =        0   0   0   0   0   0   0",
+      "D E L T A: 3er =        0   0   0   0   0   0   0",
+      "D E L T A: 3er =        0   0   0   0   0   0   0",
+      "D E L T A: 4er =        0   0   0   0   0   0   0",
+      "D E L T A: 4er =        0   0   0   0   0   0   0",
+      "D E L T A: 4er =        0   0   0   0   0   0   0",
+      "Gewichtung:             0   0   0   0   0   0   0",
+      "",
+  };
   EXPECT_EQ(log, expected);
 }
 
@@ -176,7 +193,7 @@ TEST(RatingsLog, OneDiscInTheMiddleForPlayerTwo) {
   GameFixtureBase f;
   SetBoard(f.game, kRatingCases[1].rows);
   f.game.Player = -1;
-  const std::vector<std::string> log = f.game.RatingsLog(f.game.Evaluate(), -1);
+  const std::vector<std::string> log = RatingsLog(Evaluate(f.game), -1, 7);
   ASSERT_EQ(log.size(), 23u);
   const std::string zeros8 = "   0   0   0   0   0   0   0   0";
   const std::string zeros7 = "   0   0   0   0   0   0   0";
@@ -216,7 +233,7 @@ TEST(RatingsLog, NegativeAndLongFields) {
   e.Ratings[1] = -1000;
   e.Ratings[2] = 5;
   e.LineCounts[1][2][0] = 12345;
-  const std::vector<std::string> log = f.game.RatingsLog(e, 1);
+  const std::vector<std::string> log = RatingsLog(e, 1, 7);
   EXPECT_EQ(log[0], "Spieler 1: 2er = 12345   0   0   0   0   0   0   0");
   EXPECT_EQ(log[12], "D E L T A: 2er =       -3 -25   0   0   0   0   0");
   EXPECT_EQ(log[21], "Gewichtung:          -1000   5   0   0   0   0   0");
@@ -227,11 +244,11 @@ class ComputerTurnTest : public ::testing::Test, protected GameFixtureBase {};
 TEST_F(ComputerTurnTest, LogsTheBlockBeforeTheDiscFallsAndRestoresTheButton) {
   SetBoard(game, kRatingCases[2].rows);
   const auto board = game.Board;
-  const Evaluation e = game.Evaluate();
+  const Evaluation e = Evaluate(game);
   host.button = true;
   game.ComputerTurn();
 
-  EXPECT_EQ(host.log, game.RatingsLog(e, 1));
+  EXPECT_EQ(host.log, RatingsLog(e, 1, 7));
   // Remembered and disabled first, the 23 lines next, then the move, then the restore.
   ASSERT_GE(host.calls.size(), 27u);
   EXPECT_EQ(host.calls[0], "button?");
@@ -294,9 +311,9 @@ TEST_F(ComputerTurnTest, FailingSoundPassesOnWithButtonRestoredAndLogWritten) {
 TEST_F(ComputerTurnTest, FullBoardLogsButMakesNoMove) {
   SetBoard(game, {"XOXOXOX", "XOXOXOX", "OXOXOXO", "OXOXOXO", "XOXOXOX", "XOXOXOX", "OXOXOXO"});
   const auto board = game.Board;
-  const Evaluation e = game.Evaluate();
+  const Evaluation e = Evaluate(game);
   EXPECT_EQ(e.BestRating, kNoRating);
-  EXPECT_EQ(game.ChooseColumn(e), 0);
+  EXPECT_EQ(ChooseColumn(game, e, SeededRandom(1)), 0);
   game.ComputerTurn();
   EXPECT_EQ(host.log.size(), 23u);
   std::vector<std::string> expected = {"button?", "button off"};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardBitmap.h"
+#include "Computer.h"
 #include "Game.h"
 #include "Layout.h"
 
@@ -166,6 +167,7 @@ class FallAllocTest : public ::testing::TestWithParam<Case> {
   }
   BitmapHost host;
   Game game;
+  const RandomSource random = SeededRandom(3);
 };
 
 TEST_P(FallAllocTest, RowsAllocateNothing) {
@@ -182,8 +184,8 @@ TEST_P(FallAllocTest, RowsAllocateNothing) {
         game.WipeBoard();
         break;
       case Action::ComputerRating: {
-        const Evaluation evaluation = game.Evaluate();
-        EXPECT_GE(game.ChooseColumn(evaluation), 1);
+        const Evaluation evaluation = Evaluate(game);
+        EXPECT_GE(ChooseColumn(game, evaluation, random), 1);
         break;
       }
       case Action::ComputerMove:

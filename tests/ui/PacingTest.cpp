@@ -11,6 +11,7 @@
 
 #include "Pacing.h"
 #include "Pacing_p.h"
+#include "RatingsLog.h"
 #include "UiTest.h"
 
 using namespace plumpsel;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "BoardImage_p.h"
+#include "RatingsLog.h"
 #include "UiTest.h"
 
 using namespace plumpsel;

@@ -8,7 +8,9 @@
 #include <optional>
 #include <sstream>
 
+#include "Computer.h"
 #include "NullHost.h"
+#include "RatingsLog.h"
 
 namespace plumpsel::analyse {
 
@@ -187,18 +189,19 @@ void LoadBoard(Game& game, std::string_view text) {
   }
 }
 
-std::string Analyse(Game& game) {
-  const Evaluation evaluation = game.Evaluate();
+std::string Analyse(Game& game, const RandomSource& random) {
+  const Evaluation evaluation = Evaluate(game);
   std::string out;
-  for (const std::string& line : game.RatingsLog(evaluation, game.Player)) {
+  for (const std::string& line : RatingsLog(evaluation, game.Player, game.Cols)) {
     out += line;
     out += '\n';
   }
   std::string best;
   for (int c = 1; c <= game.Cols; ++c) {
-    if (game.IsBestOpenColumn(evaluation, c)) best += (best.empty() ? "" : " ") + std::to_string(c);
+    if (IsBestOpenColumn(game, evaluation, c))
+      best += (best.empty() ? "" : " ") + std::to_string(c);
   }
-  const int column = game.ChooseColumn(evaluation);
+  const int column = ChooseColumn(game, evaluation, random);
   out += "best: " + (best.empty() ? std::string("none") : best) + "\n";
   out += "move: " + (column == 0 ? std::string("none") : std::to_string(column)) + "\n";
   return out;
@@ -238,14 +241,14 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (!moves && !boardFile) throw InputError("give MOVES or --board FILE (see --help)");
 
     NullHost host;
-    Game game(host, SeededRandom(seed));
+    Game game(host);
     game.Init();
     if (moves) {
       PlayMoves(game, *moves);
     } else {
       LoadBoard(game, ReadInput(*boardFile, in));
     }
-    out << Analyse(game);
+    out << Analyse(game, SeededRandom(seed));
     out.flush();
     return 0;
   } catch (const InputError& error) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Game.h"
+#include "Random.h"
 
 namespace plumpsel::analyse {
 
@@ -34,8 +35,8 @@ void PlayMoves(Game& game, std::string_view moves);
 void LoadBoard(Game& game, std::string_view text);
 
 /// The 23 ratings-log lines for the side to move, then "best: " with the open columns that carry
-/// the best rating, then "move: " with the column drawn from the game's random source.
-std::string Analyse(Game& game);
+/// the best rating, then "move: " with the column drawn from random.
+std::string Analyse(Game& game, const RandomSource& random);
 
 /// The whole command: arguments without the program name. Returns the exit status: 0, or 2 for
 /// bad input with one line on err and nothing on out.

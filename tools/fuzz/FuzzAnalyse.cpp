@@ -25,14 +25,15 @@ constexpr std::size_t kStandardInputBytes = 128;
 template <typename Load>
 void TryPosition(std::string_view text, Load load) {
   NullHost host;
-  Game game(host, SeededRandom(plumpsel::analyse::kDefaultSeed));
+  Game game(host);
   game.Init();
   try {
     load(game, text);
   } catch (const InputError&) {
     return;
   }
-  const std::string report = plumpsel::analyse::Analyse(game);
+  const std::string report =
+      plumpsel::analyse::Analyse(game, SeededRandom(plumpsel::analyse::kDefaultSeed));
   // The report always ends with the move line.
   if (report.rfind("move: ") == std::string::npos) __builtin_trap();
 }
