@@ -40,6 +40,10 @@ QColor ToQColor(Rgb c) {
 // A disc or a hole is drawn this far inside its cell box on every side.
 constexpr int kDiscInset = 3;
 
+// Before a computer move the window shows the busy cursor this long, so a move of a computer
+// side that follows a human move at once is still seen as the other side's.
+constexpr int kComputerMovePauseMs = 250;
+
 // The board's geometry: the cells share the board image evenly, whole pixels each, and what is
 // left over stays as a strip at the right and bottom edge. It follows the control, not the
 // bitmap, and is taken anew for every use.

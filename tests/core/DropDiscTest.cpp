@@ -13,43 +13,70 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+// A fall as the window sees it: every row but the last drawn, shown for a step and emptied again,
+// then the landing cell drawn and the bar turned to the other side.
+struct FallCase {
+  const char* name;
+  std::vector<std::string> rows;
+  int player;
+  int column;
+  int landingRow;
+  Calls calls;
+};
+
+void PrintTo(const FallCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FallTest : public ::testing::TestWithParam<FallCase>, protected GameFixtureBase {};
+
+TEST_P(FallTest, RowsShownThenTheDiscRestsAndTheTurnChanges) {
+  const FallCase& c = GetParam();
+  SetBoard(game, c.rows);
+  game.Player = c.player;
+  auto expectedBoard = game.Board;
+  expectedBoard[c.column][c.landingRow] = c.player;
+  EXPECT_TRUE(game.DropDisc(c.column));
+  EXPECT_EQ(host.calls, c.calls);
+  EXPECT_EQ(game.Board, expectedBoard);
+  EXPECT_EQ(game.Player, -c.player);
+}
+
+const std::vector<std::string> kEmpty = {".......", ".......", ".......", ".......",
+                                         ".......", ".......", "......."};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Moves, FallTest,
+    ::testing::Values(
+        FallCase{"ThroughAnEmptyColumn", kEmpty, 1, 3, 7,
+                 {"sound",
+                   "draw 3,1 red", "step 35", "draw 3,1 black",
+                   "draw 3,2 red", "step 35", "draw 3,2 black",
+                   "draw 3,3 red", "step 35", "draw 3,3 black",
+                   "draw 3,4 red", "step 35", "draw 3,4 black",
+                   "draw 3,5 red", "step 35", "draw 3,5 black",
+                   "draw 3,6 red", "step 35", "draw 3,6 black",
+                   "draw 3,7 red", "panel yellow"}},
+        FallCase{"RestsOnTheDiscBelow",
+                 {".......", ".......", ".......", ".......", ".......", ".......", "O......"},
+                 -1, 1, 6,
+                 {"sound",
+                   "draw 1,1 yellow", "step 35", "draw 1,1 black",
+                   "draw 1,2 yellow", "step 35", "draw 1,2 black",
+                   "draw 1,3 yellow", "step 35", "draw 1,3 black",
+                   "draw 1,4 yellow", "step 35", "draw 1,4 black",
+                   "draw 1,5 yellow", "step 35", "draw 1,5 black",
+                   "draw 1,6 yellow", "panel red"}},
+        // Only the top cell free: the disc lands at once, without a step.
+        FallCase{"IntoTheTopCellWithoutAStep",
+                 {".......", "..O....", "..X....", "..O....", "..X....", "..O....", "..X...."},
+                 1, 3, 1,
+                 {"sound", "draw 3,1 red", "panel yellow"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 class DropDiscTest : public ::testing::Test, protected GameFixtureBase {};
-
-TEST_F(DropDiscTest, FallThroughAnEmptyColumn) {
-  EXPECT_TRUE(game.DropDisc(3));
-  Calls expected = {"sound"};
-  for (int row = 1; row <= 6; ++row) {
-    const std::string cell = "3," + std::to_string(row);
-    expected.insert(expected.end(),
-                    {"draw " + cell + " red", "step 35", "draw " + cell + " black"});
-  }
-  expected.insert(expected.end(), {"draw 3,7 red", "panel yellow"});
-  EXPECT_EQ(host.calls, expected);
-  EXPECT_EQ(game.GetCell(3, 7), 1);
-  for (int row = 1; row <= 6; ++row) EXPECT_EQ(game.GetCell(3, row), 0);
-  EXPECT_EQ(game.Player, -1);
-}
-
-TEST_F(DropDiscTest, OnlyTheTopCellFreeFallsWithoutPause) {
-  SetBoard(game, {".......", "..O....", "..X....", "..O....", "..X....", "..O....", "..X...."});
-  EXPECT_TRUE(game.DropDisc(3));
-  EXPECT_EQ(host.calls, (Calls{"sound", "draw 3,1 red", "panel yellow"}));
-}
-
-TEST_F(DropDiscTest, RestsOnTheDiscBelow) {
-  SetBoard(game, {".......", ".......", ".......", ".......", ".......", ".......", "O......"});
-  game.Player = -1;
-  EXPECT_TRUE(game.DropDisc(1));
-  Calls expected = {"sound"};
-  for (int row = 1; row <= 5; ++row) {
-    const std::string cell = "1," + std::to_string(row);
-    expected.insert(expected.end(),
-                    {"draw " + cell + " yellow", "step 35", "draw " + cell + " black"});
-  }
-  expected.insert(expected.end(), {"draw 1,6 yellow", "panel red"});
-  EXPECT_EQ(host.calls, expected);
-  EXPECT_EQ(game.Player, 1);
-}
 
 struct RefusalCase {
   const char* name;
