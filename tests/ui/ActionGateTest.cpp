@@ -27,10 +27,26 @@ enum class Running {
   BeforeFirstIdle,  // the window is up, the first idle call has not run
 };
 
+// How the gate stands once the request was let in: an action running, a new game kept, an idle
+// call's move under way (only asked after an idle call).
+struct After {
+  bool running = false;
+  bool pending = false;
+  bool idleBusy = false;
+};
+
+constexpr After kFree{};
+constexpr After kRuns{.running = true};
+constexpr After kKept{.pending = true};
+constexpr After kRunsKept{.running = true, .pending = true};
+constexpr After kIdleMoves{.idleBusy = true};
+constexpr After kIdleQuiet{};
+
 struct Case {
   Running running;
   Request request;
   Answer answer;
+  After after;
 };
 
 // The names of the enumerators above, in their order, for the test names.
@@ -116,58 +132,55 @@ TEST_P(ActionGateTest, Answers) {
     const ActionGate::IdleTurn turn = f.gate.EnterIdleCall();
     EXPECT_EQ(turn.First(), c.answer == Answer::FirstIdleCall);
     EXPECT_EQ(turn.MayMove(), c.answer == Answer::Run);
-    EXPECT_EQ(f.gate.IdleBusy(), c.answer == Answer::Run || c.running == Running::IdleMove);
+    EXPECT_EQ(f.gate.IdleBusy(), c.after.idleBusy);
     EXPECT_FALSE(f.gate.Running() && before == 0);
     return;
   }
-  const bool pendingBefore = f.gate.NewGamePending();
   std::optional<ActionGate::Ticket> ticket = f.gate.Admit(c.request);
   EXPECT_EQ(ticket.has_value(), c.answer == Answer::Run);
-  EXPECT_EQ(f.gate.Running(), before > 0 || ticket.has_value());
   EXPECT_FALSE(ticket && before > 0);
-  const bool newGame = c.request == Request::NewGame || c.request == Request::PendingNewGame;
-  const bool pendingAfter = c.answer == Answer::Keep || (pendingBefore && !(newGame && ticket));
-  EXPECT_EQ(f.gate.NewGamePending(), pendingAfter);
+  EXPECT_EQ(f.gate.Running(), c.after.running);
+  EXPECT_EQ(f.gate.NewGamePending(), c.after.pending);
 }
 
 constexpr Case kCases[] = {
     // With nothing running everything may start, but only a kept new game may run as one.
-    {Running::Nothing, Request::UserMove, Answer::Run},
-    {Running::Nothing, Request::NewGame, Answer::Run},
-    {Running::Nothing, Request::PendingNewGame, Answer::Ignore},
-    {Running::Nothing, Request::ComputerButton, Answer::Run},
-    {Running::Nothing, Request::ComputerMove, Answer::Run},
-    {Running::Nothing, Request::IdleCall, Answer::Run},
+    {Running::Nothing, Request::UserMove, Answer::Run, kRuns},
+    {Running::Nothing, Request::NewGame, Answer::Run, kRuns},
+    {Running::Nothing, Request::PendingNewGame, Answer::Ignore, kFree},
+    {Running::Nothing, Request::ComputerButton, Answer::Run, kRuns},
+    {Running::Nothing, Request::ComputerMove, Answer::Run, kRuns},
+    {Running::Nothing, Request::IdleCall, Answer::Run, kIdleMoves},
     // While a disc falls nothing else starts; "Neues Spiel" is kept for its end.
-    {Running::UserMove, Request::UserMove, Answer::Ignore},
-    {Running::UserMove, Request::NewGame, Answer::Keep},
-    {Running::UserMove, Request::PendingNewGame, Answer::Ignore},
-    {Running::UserMove, Request::ComputerButton, Answer::Ignore},
-    {Running::UserMove, Request::ComputerMove, Answer::Ignore},
-    {Running::UserMove, Request::IdleCall, Answer::Run},
-    {Running::ComputerAction, Request::UserMove, Answer::Ignore},
-    {Running::ComputerAction, Request::NewGame, Answer::Keep},
-    {Running::ComputerAction, Request::ComputerButton, Answer::Ignore},
-    {Running::ComputerAction, Request::ComputerMove, Answer::Ignore},
+    {Running::UserMove, Request::UserMove, Answer::Ignore, kRuns},
+    {Running::UserMove, Request::NewGame, Answer::Keep, kRunsKept},
+    {Running::UserMove, Request::PendingNewGame, Answer::Ignore, kRuns},
+    {Running::UserMove, Request::ComputerButton, Answer::Ignore, kRuns},
+    {Running::UserMove, Request::ComputerMove, Answer::Ignore, kRuns},
+    {Running::UserMove, Request::IdleCall, Answer::Run, kIdleMoves},
+    {Running::ComputerAction, Request::UserMove, Answer::Ignore, kRuns},
+    {Running::ComputerAction, Request::NewGame, Answer::Keep, kRunsKept},
+    {Running::ComputerAction, Request::ComputerButton, Answer::Ignore, kRuns},
+    {Running::ComputerAction, Request::ComputerMove, Answer::Ignore, kRuns},
     // A kept new game comes first, once nothing runs any more.
-    {Running::NewGameKeptWhileRunning, Request::PendingNewGame, Answer::Ignore},
-    {Running::NewGameKeptWhileRunning, Request::NewGame, Answer::Keep},
-    {Running::NewGameKept, Request::PendingNewGame, Answer::Run},
-    {Running::NewGameKept, Request::NewGame, Answer::Run},
-    {Running::NewGameKept, Request::UserMove, Answer::Ignore},
-    {Running::NewGameKept, Request::ComputerButton, Answer::Ignore},
-    {Running::NewGameKept, Request::ComputerMove, Answer::Ignore},
+    {Running::NewGameKeptWhileRunning, Request::PendingNewGame, Answer::Ignore, kRunsKept},
+    {Running::NewGameKeptWhileRunning, Request::NewGame, Answer::Keep, kRunsKept},
+    {Running::NewGameKept, Request::PendingNewGame, Answer::Run, kRuns},
+    {Running::NewGameKept, Request::NewGame, Answer::Run, kRuns},
+    {Running::NewGameKept, Request::UserMove, Answer::Ignore, kKept},
+    {Running::NewGameKept, Request::ComputerButton, Answer::Ignore, kKept},
+    {Running::NewGameKept, Request::ComputerMove, Answer::Ignore, kKept},
     // The idle path: nested idle calls and idle calls after a failure return at once; the
     // user's input is not held by either.
-    {Running::IdleMove, Request::IdleCall, Answer::Ignore},
-    {Running::IdleMove, Request::UserMove, Answer::Run},
-    {Running::IdleMove, Request::NewGame, Answer::Run},
-    {Running::IdleSuspended, Request::IdleCall, Answer::Ignore},
-    {Running::IdleSuspended, Request::ComputerButton, Answer::Run},
-    {Running::IdleSuspended, Request::UserMove, Answer::Run},
+    {Running::IdleMove, Request::IdleCall, Answer::Ignore, kIdleMoves},
+    {Running::IdleMove, Request::UserMove, Answer::Run, kRuns},
+    {Running::IdleMove, Request::NewGame, Answer::Run, kRuns},
+    {Running::IdleSuspended, Request::IdleCall, Answer::Ignore, kIdleQuiet},
+    {Running::IdleSuspended, Request::ComputerButton, Answer::Run, kRuns},
+    {Running::IdleSuspended, Request::UserMove, Answer::Run, kRuns},
     // The first idle call starts the sound, whatever else is asked of the gate.
-    {Running::BeforeFirstIdle, Request::IdleCall, Answer::FirstIdleCall},
-    {Running::BeforeFirstIdle, Request::UserMove, Answer::Run},
+    {Running::BeforeFirstIdle, Request::IdleCall, Answer::FirstIdleCall, kIdleQuiet},
+    {Running::BeforeFirstIdle, Request::UserMove, Answer::Run, kRuns},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ActionGateTest, ::testing::ValuesIn(kCases), [](const auto& info) {
