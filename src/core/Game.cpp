@@ -95,15 +95,17 @@ bool Game::DropDisc(int column) {
   // The sound starts with the fall; if it cannot be opened, the move has not touched anything yet.
   host_.PlayFallingSound();
 
-  for (int i = 1;; ++i) {
-    SetCell(column, i, Player);
+  int row = 1;
+  for (;; ++row) {
+    SetCell(column, row, Player);
     // The bottom row is tested first, so the cell below the board is never read.
-    if (i == Rows) break;
-    if (GetCell(column, i + 1) != 0) break;
+    if (row == Rows) break;
+    if (GetCell(column, row + 1) != 0) break;
     // Let the window paint the disc in this row and stay responsive during the fall.
     host_.ShowStep(kFallRowPauseMs);
-    SetCell(column, i, 0);
+    SetCell(column, row, 0);
   }
+  host_.DiscLanded(column, row, Player);
 
   if (const Outcome outcome = Result(); outcome != Outcome::Open) {
     host_.SetComputerButtonEnabled(false);

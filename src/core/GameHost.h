@@ -14,6 +14,9 @@ class GameHost {
   virtual ~GameHost() = default;
   /// The drawing half of SetCell: one cell in one colour.
   virtual void DrawCell(int col, int row, Rgb color) = 0;
+  /// A dropped disc of side has come to rest in (col, row) and is drawn there; told before the
+  /// end of the game is, so that whoever says the move knows it when the end box opens.
+  virtual void DiscLanded(int col, int row, Cell side) = 0;
   /// The bottom bar that shows the side to move.
   virtual void SetPanelColor(Rgb color) = 0;
   /// Opens and starts the falling sound; returns at once. May throw, before anything changed.

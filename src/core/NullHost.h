@@ -13,6 +13,7 @@ namespace plumpsel {
 class NullHost final : public GameHost {
  public:
   void DrawCell(int, int, Rgb) override {}
+  void DiscLanded(int, int, Cell) override {}
   void SetPanelColor(Rgb) override {}
   void PlayFallingSound() override {}
   void ShowStep(int) override {}

@@ -501,7 +501,6 @@ void TForm1::ComputerMove() {
 }
 
 void TForm1::DrawBoard() {
-  const auto redrawing = ScopedValue(redrawing_, true);
   Image1->hide();
   const int w = Image1->width();
   const int h = Image1->height();
@@ -564,13 +563,14 @@ void TForm1::SetControlEnabled(QWidget* control, bool enabled) {
 }
 
 void TForm1::DrawCell(int col, int row, Rgb color) {
-  if (gate_.Running() && !redrawing_ && game_.GetCell(col, row) != 0) {
-    landing_ = Landing{col, game_.GetCell(col, row)};
-  }
   if (!Image1->HasBitmap()) return;
   const BoardGeometry::Box box = BoardGeometry(*Image1, game_).CellBox(col, row);
   Image1->Bitmap().Ellipse(box.left + kDiscInset, box.top + kDiscInset, box.right - kDiscInset,
                            box.bottom - kDiscInset, color);
+}
+
+void TForm1::DiscLanded(int col, int /*row*/, Cell side) {
+  landing_ = Landing{col, side};
 }
 
 void TForm1::SetPanelColor(Rgb color) {

@@ -79,6 +79,7 @@ class TForm1 : public QWidget, public GameHost {
 
   // GameHost: what the core needs from the window, the sound and the platform.
   void DrawCell(int col, int row, Rgb color) override;
+  void DiscLanded(int col, int row, Cell side) override;
   void SetPanelColor(Rgb color) override;
   void PlayFallingSound() override;
   void ShowStep(int milliseconds) override;
@@ -156,15 +157,13 @@ class TForm1 : public QWidget, public GameHost {
   SpokenNotice* notice_ = nullptr;
   /// The action running or last run; a move by the computer is said to be one.
   Action action_ = Action::Move;
-  /// The last disc stored while an action runs: where the moving disc is, or has landed. Cleared
-  /// once said, which every action ends with, so the next action finds none.
+  /// Where the running action's disc came to rest, as the game reported it. Cleared once said,
+  /// which every action ends with, so the next action finds none.
   struct Landing {
     int col = 0;
     Cell side = 0;
   };
   std::optional<Landing> landing_;
-  /// True while DrawBoard stores every cell again, which is no move.
-  bool redrawing_ = false;
   /// The words of the last change, which also begin the board's description.
   QString lastChange_;
   /// A control disabled while it had the focus; the focus goes back to it when it is enabled.

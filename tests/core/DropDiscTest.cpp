@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "draw 3,4 red", "step 35", "draw 3,4 black",
                    "draw 3,5 red", "step 35", "draw 3,5 black",
                    "draw 3,6 red", "step 35", "draw 3,6 black",
-                   "draw 3,7 red", "panel yellow"}},
+                   "draw 3,7 red", "landed 3,7 red", "panel yellow"}},
         FallCase{"RestsOnTheDiscBelow",
                  {".......", ".......", ".......", ".......", ".......", ".......", "O......"},
                  -1, 1, 6,
@@ -67,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "draw 1,3 yellow", "step 35", "draw 1,3 black",
                    "draw 1,4 yellow", "step 35", "draw 1,4 black",
                    "draw 1,5 yellow", "step 35", "draw 1,5 black",
-                   "draw 1,6 yellow", "panel red"}},
+                   "draw 1,6 yellow", "landed 1,6 yellow", "panel red"}},
         // Only the top cell free: the disc lands at once, without a step.
         FallCase{"IntoTheTopCellWithoutAStep",
                  {".......", "..O....", "..X....", "..O....", "..X....", "..O....", "..X...."},
                  1, 3, 1,
-                 {"sound", "draw 3,1 red", "panel yellow"}}),
+                 {"sound", "draw 3,1 red", "landed 3,1 red", "panel yellow"}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardText.h"
 #include "Game.h"
 
 namespace plumpsel::test {
@@ -31,6 +32,10 @@ class RecordingHost : public GameHost {
     calls.push_back("draw " + std::to_string(col) + "," + std::to_string(row) + " " +
                     ColorName(color));
   }
+  void DiscLanded(int col, int row, Cell side) override {
+    calls.push_back("landed " + std::to_string(col) + "," + std::to_string(row) + " " +
+                    ColorName(side == 1 ? kRed : kYellow));
+  }
   void SetPanelColor(Rgb color) override { calls.push_back("panel " + ColorName(color)); }
   void PlayFallingSound() override {
     calls.push_back("sound");
@@ -53,17 +58,6 @@ class RecordingHost : public GameHost {
     calls.push_back("log");
   }
 };
-
-/// Fills the board from seven rows, top row first: '.' empty, 'X' player 1, 'O' player 2.
-/// Writes straight into the board, as a position set up for a test draws nothing.
-inline void SetBoard(Game& game, const std::vector<std::string>& rows) {
-  for (int r = 1; r <= 7; ++r) {
-    for (int c = 1; c <= 7; ++c) {
-      const char ch = rows.at(static_cast<std::size_t>(r - 1)).at(static_cast<std::size_t>(c - 1));
-      game.Board[c][r] = ch == 'X' ? 1 : (ch == 'O' ? -1 : 0);
-    }
-  }
-}
 
 /// A game after its start-up values, with the start-up calls already taken off the recorder.
 struct GameFixtureBase {

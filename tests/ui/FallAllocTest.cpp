@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardBitmap.h"
+#include "BoardText.h"
 #include "Computer.h"
 #include "Game.h"
 #include "Layout.h"
@@ -111,6 +112,7 @@ class BitmapHost : public GameHost {
     bitmap.Ellipse(left + kDiscInset, top + kDiscInset, left + w - kDiscInset, top + h - kDiscInset,
                    color);
   }
+  void DiscLanded(int, int, Cell) override {}
   void SetPanelColor(Rgb) override {}
   void PlayFallingSound() override {}
   void ShowStep(int) override { atSteps.push_back(allocations); }
@@ -119,16 +121,6 @@ class BitmapHost : public GameHost {
   void SetComputerButtonEnabled(bool) override {}
   void AppendLogLine(const std::string&) override {}
 };
-
-/// Fills the board from seven rows, top row first: '.' empty, 'X' player 1, 'O' player 2.
-void SetBoard(Game& game, const std::vector<std::string>& rows) {
-  for (int r = 1; r <= 7; ++r) {
-    for (int c = 1; c <= 7; ++c) {
-      const char ch = rows.at(static_cast<std::size_t>(r - 1)).at(static_cast<std::size_t>(c - 1));
-      game.Board[c][r] = ch == 'X' ? 1 : (ch == 'O' ? -1 : 0);
-    }
-  }
-}
 
 const std::vector<std::string> kEmpty(7, ".......");
 const std::vector<std::string> kMidGame = {".......", ".......", ".......", ".......",
