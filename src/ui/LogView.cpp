@@ -224,7 +224,9 @@ class LogViewAccessible : public QAccessibleWidget,
   void selection(int index, int* start, int* end) const override {
     *start = *end = 0;
     if (index != 0 || !View()->HasSelection()) return;
-    const auto [a, b] = std::minmax(View()->Caret(), View()->Anchor());
+    const LogView::Pos caret = View()->Caret();
+    const LogView::Pos anchor = View()->Anchor();
+    const auto [a, b] = std::minmax(caret, anchor);
     *start = Offset(a);
     *end = Offset(b);
   }
@@ -626,7 +628,8 @@ void LogView::ReplaceText(Pos from, Pos to, const QString& text) {
 }
 
 void LogView::InsertText(const QString& text) {
-  const auto [from, to] = std::minmax(anchor_, caret_);
+  const Pos from = std::min(anchor_, caret_);
+  const Pos to = std::max(anchor_, caret_);
   const QString inserted = Normalized(text);
   const QString removed = TextRange(from, to);
   if (removed.isEmpty() && inserted.isEmpty()) return;
@@ -706,7 +709,9 @@ void LogView::TellCaret() {
   if (!QAccessible::isActive() || !isVisible()) return;
   const int caret = static_cast<int>(std::min<qsizetype>(OffsetOf(caret_), INT_MAX));
   if (HasSelection()) {
-    const auto [a, b] = std::minmax(OffsetOf(anchor_), OffsetOf(caret_));
+    const qsizetype anchor = OffsetOf(anchor_);
+    const qsizetype a = std::min(anchor, OffsetOf(caret_));
+    const qsizetype b = std::max(anchor, OffsetOf(caret_));
     QAccessibleTextSelectionEvent selected(this, static_cast<int>(a), static_cast<int>(b));
     selected.setCursorPosition(caret);
     QAccessible::updateAccessibility(&selected);
@@ -917,7 +922,8 @@ void LogView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QPalette& pal = palette();
   painter.setFont(font());
-  const auto [selFrom, selTo] = std::minmax(anchor_, caret_);
+  const Pos selFrom = std::min(anchor_, caret_);
+  const Pos selTo = std::max(anchor_, caret_);
   const int bottom = event->rect().bottom();
   int y = kMargin - topRow_ * lineHeight_;
   const bool caretVisible = hasFocus() && caretShown_;
