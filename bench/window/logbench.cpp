@@ -61,8 +61,9 @@ int main(int argc, char* argv[]) {
   form.btnLoeClick();
   QApplication::processEvents();
 
-  std::printf("  %8s %10s %10s %12s %10s %8s %8s %8s\n", "lines", "bytes/line", "chars/line",
-              "append 23 us", "Loeschen ms", "show ms", "top ms", "resize ms");
+  std::printf("  %8s %10s %10s %12s %10s %11s %8s %8s %9s\n", "lines", "bytes/line",
+              "chars/line", "append 23 us", "repaint us", "Loeschen ms", "show ms", "top ms",
+              "resize ms");
   int move = 0;
   for (int mark : {1000, 100000, 1000000, 2000000}) {
     if (mark > total) break;
@@ -83,18 +84,25 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     const double perLine = static_cast<double>(HeapInUse() - before) / lines;
     const double charsPerLine = static_cast<double>(chars) / lines;
-    // One computer move's lines at this length: the median of a few.
+    // One computer move's lines at this length, and the repaint the game lets follow them: the
+    // median of a few.
     std::vector<qint64> times;
+    std::vector<qint64> paints;
     for (int r = 0; r < 9; ++r) {
+      std::vector<QString> block;
+      for (int i = 0; i < kBlock; ++i) block.push_back(LogLine(move, i));
       QElapsedTimer timer;
       timer.start();
-      for (int i = 0; i < kBlock; ++i) form.AppendLine(LogLine(move, i));
-      QApplication::processEvents();
+      for (const QString& line : block) form.AppendLine(line);
       times.push_back(timer.nsecsElapsed());
+      timer.start();
+      QApplication::processEvents();
+      paints.push_back(timer.nsecsElapsed());
       lines += kBlock;
       ++move;
     }
     std::nth_element(times.begin(), times.begin() + 4, times.end());
+    std::nth_element(paints.begin(), paints.begin() + 4, paints.end());
     form.hide();
     QApplication::processEvents();
     const double show = Millis(form, [&] { form.show(); });
@@ -105,8 +113,8 @@ int main(int argc, char* argv[]) {
     form.resize(size);
     QApplication::processEvents();
     const double clear = Millis(form, [&] { form.btnLoeClick(); });
-    std::printf("  %8d %10.0f %10.1f %12.0f %10.1f %8.1f %8.1f %8.1f\n", lines, perLine,
-                charsPerLine, times[4] / 1000.0, clear, show, top, resize);
+    std::printf("  %8d %10.0f %10.1f %12.0f %10.0f %11.1f %8.1f %8.1f %9.1f\n", lines, perLine,
+                charsPerLine, times[4] / 1000.0, paints[4] / 1000.0, clear, show, top, resize);
     std::fflush(stdout);
   }
   return 0;

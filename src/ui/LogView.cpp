@@ -602,7 +602,7 @@ void LogView::Record(Edit edit, bool mergeable) {
   if (mergeable && mergeTyping_ && !edits_.empty()) {
     Edit& last = edits_.back();
     if (last.removed.isEmpty() && edit.removed.isEmpty() &&
-        EndOf(last.at, last.inserted) == edit.at && !edit.inserted.contains(QLatin1Char('\n'))) {
+        EndOf(last.at, last.inserted) == edit.at) {
       last.inserted += edit.inserted;
       return;
     }
@@ -637,7 +637,8 @@ void LogView::InsertText(const QString& text) {
   Edit edit{Clamp(from), removed, inserted, caret_, anchor_};
   caret_ = anchor_ = Splice(Clamp(from), Clamp(to), inserted);
   preferredCol_ = -1;
-  Record(std::move(edit), removed.isEmpty() && inserted.size() == 1);
+  // Characters typed one after the other are taken back together; a new line is a step alone.
+  Record(std::move(edit), removed.isEmpty() && inserted.size() == 1 && inserted != "\n");
   AfterEdit(offset, removed, inserted);
 }
 

@@ -156,6 +156,12 @@ void LogViewTest::editing_data() {
   QTest::newRow("undo of Enter and Backspace in the middle")
       << abc << QStringList{"@1,1", "kReturn", "tx", "@0,0", "@3,0", "kBackspace", "kUndo*3"} << abc
       << QString();
+  QTest::newRow("typing after Enter is a step of its own")
+      << QStringList{"ab"} << QStringList{"@0,1", "kReturn", "tx", "kUndo"} << QStringList{"a", "b"}
+      << QString();
+  QTest::newRow("typing that leaves nothing leaves no line")
+      << QStringList{} << QStringList{"tx", "kBackspace", "+1"} << QStringList{"Zeile 0"}
+      << QString();
   QTest::newRow("what was typed goes back in one step")
       << QStringList{"a"} << QStringList{"@0,1", "txyz", "kUndo"} << QStringList{"a"} << QString();
   QTest::newRow("typing after an undo leaves nothing to redo")
@@ -345,7 +351,10 @@ void LogViewTest::pagesAndFollowing() {
   QCOMPARE(v->verticalScrollBar()->value(), v->verticalScrollBar()->maximum());
   f.AppendLine("neuer");
   QCOMPARE(v->verticalScrollBar()->value(), v->verticalScrollBar()->maximum());
-  QVERIFY(v->CharRect({1001, 0}).bottom() < v->viewport()->height());
+  // At the bottom the newest line is in sight, the view full: no room for a row below it.
+  const QRect newest = v->CharRect({1001, 0});
+  QVERIFY(newest.bottom() < v->viewport()->height());
+  QVERIFY(newest.bottom() + newest.height() >= v->viewport()->height() - 4);
 }
 
 // "Löschen" takes the caret, the selection, the history and the view back to the start.
