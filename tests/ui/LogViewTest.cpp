@@ -167,6 +167,12 @@ void LogViewTest::editing_data() {
   QTest::newRow("typing after an undo leaves nothing to redo")
       << QStringList{"a"} << QStringList{"@0,1", "tx", "kUndo", "ty", "kRedo"} << QStringList{"ay"}
       << QString();
+  QTest::newRow("what was undone is gone from the history after new typing")
+      << QStringList{"abc"} << QStringList{"@0,1", "tx", "kUndo", "@0,3", "ty", "kUndo", "kUndo"}
+      << QStringList{"abc"} << QString();
+  QTest::newRow("undo puts the caret back where the typing began")
+      << QStringList{"abc"} << QStringList{"@0,1", "tx", "@0,3", "kUndo", "tz"}
+      << QStringList{"azbc"} << QString();
   QTest::newRow("cut and paste move text")
       << QStringList{"abc def"} << QStringList{"@0,0", "^0,4", "kCut", "kEnd", "kPaste"}
       << QStringList{"defabc "} << "abc ";
@@ -320,8 +326,11 @@ void LogViewTest::wrapsAtTheWidth() {
       const QRect r = v->CharRect({200, c});
       QVERIFY2(r.right() < v->viewport()->width(), qPrintable(QString::number(c)));
     }
+    // At the bottom the view is full: no room for another row below the end.
     const QRect end = v->CharRect({200, longLine.size()});
     QVERIFY2(end.bottom() < v->viewport()->height(), qPrintable(QString::number(width)));
+    QVERIFY2(end.bottom() + end.height() >= v->viewport()->height() - 4,
+             qPrintable(QString::number(width)));
     QCOMPARE(v->verticalScrollBar()->value(), v->verticalScrollBar()->maximum());
   }
 }
