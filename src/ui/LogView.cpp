@@ -903,6 +903,21 @@ QRect LogView::CharRect(Pos pos) const {
 }
 
 LogView::Pos LogView::PosAtPoint(QPoint point) const {
+  // Above the view, as when a selection is dragged past its top: the row above the top one.
+  if (point.y() < 0) {
+    const auto starts = RowStarts(LineText(topLine_), columns_);
+    const Pos top{topLine_, starts[std::min<std::size_t>(topRow_, starts.size() - 1)]};
+    Pos above = RowStep(top, -1);
+    if (top == Pos{}) return above;
+    const qsizetype col = std::max<qsizetype>(0, qRound((point.x() - kMargin) / advance_));
+    const auto aboveStarts = RowStarts(LineText(above.line), columns_);
+    const int row = RowOf(aboveStarts, above.col);
+    const qsizetype rowEnd = row + 1 < static_cast<int>(aboveStarts.size())
+                                 ? aboveStarts[row + 1] - 1
+                                 : store_.LineLength(above.line);
+    above.col = std::min(aboveStarts[row] + col, rowEnd);
+    return above;
+  }
   const int wanted = std::max(0, (point.y() - kMargin) / lineHeight_) + topRow_;
   qsizetype line = topLine_;
   int rows = 0;
@@ -1098,6 +1113,17 @@ void LogView::mousePressEvent(QMouseEvent* event) {
   const Pos at = PosAtPoint(event->position().toPoint());
   if (event->button() == Qt::LeftButton) {
     selectingWords_ = false;
+    if (sinceDoubleClick_.isValid() &&
+        sinceDoubleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+      // The third click: the whole line, with its line break.
+      sinceDoubleClick_.invalidate();
+      anchor_ = {at.line, 0};
+      caret_ = at.line + 1 < LinesOrOne() ? Pos{at.line + 1, 0}
+                                          : Pos{at.line, store_.LineLength(at.line)};
+      Moved(true);
+      SetPrimarySelection();
+      return;
+    }
     SetCaret(at, event->modifiers() & Qt::ShiftModifier);
   } else if (event->button() == Qt::MiddleButton) {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -1142,6 +1168,7 @@ void LogView::mouseDoubleClickEvent(QMouseEvent* event) {
   caret_ = {at.line, e};
   wordAnchorEnd_ = caret_;
   selectingWords_ = true;
+  sinceDoubleClick_.start();
   Moved(true);
   SetPrimarySelection();
 }

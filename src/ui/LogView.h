@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
@@ -203,6 +204,7 @@ class LogView : public QAbstractScrollArea {
   bool selectingWords_ = false;
   Pos wordAnchorEnd_;
   QBasicTimer blink_;
+  QElapsedTimer sinceDoubleClick_;  // a press soon after a double click selects the line
 };
 
 }  // namespace plumpsel::ui

@@ -336,7 +336,7 @@ void LogViewTest::wrapsAtTheWidth() {
 }
 
 // Page Down and Up move the caret and the view by a page; the view follows new lines only from
-// the bottom, also after the caret moved it.
+// the bottom, also after the caret moved it; a drag past the top scrolls.
 void LogViewTest::pagesAndFollowing() {
   TForm2 f;
   f.show();
@@ -364,6 +364,20 @@ void LogViewTest::pagesAndFollowing() {
   const QRect newest = v->CharRect({1001, 0});
   QVERIFY(newest.bottom() < v->viewport()->height());
   QVERIFY(newest.bottom() + newest.height() >= v->viewport()->height() - 4);
+
+  // A selection dragged past the top of the view scrolls it up, a row a move.
+  v->verticalScrollBar()->setValue(500);
+  QWidget* port = v->viewport();
+  QTest::mousePress(port, Qt::LeftButton, {}, QPoint(10, 10));
+  for (int i = 0; i < 2; ++i) {
+    QMouseEvent drag(QEvent::MouseMove, QPointF(10, -5), port->mapToGlobal(QPointF(10, -5)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &drag);
+  }
+  QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(10, -5));
+  QCOMPARE(v->Caret().line, 498);
+  QCOMPARE(v->TopLine(), 498);
+  QCOMPARE(v->Anchor().line, 500);
 }
 
 // "Löschen" takes the caret, the selection, the history and the view back to the start.
@@ -394,7 +408,8 @@ void LogViewTest::caretAndViewAfterLoeschen() {
   QCOMPARE(f.Lines(), QStringList({"y", "a"}));
 }
 
-// Press and drag selects, a double click selects a word, Shift with a click extends.
+// Press and drag selects, a double click selects a word, a third click the line, Shift with a
+// click extends.
 void LogViewTest::mouse() {
   TForm2 f;
   f.show();
@@ -419,6 +434,8 @@ void LogViewTest::mouse() {
   QCOMPARE(v->SelectedText(), QStringLiteral("zwei drei\nvier"));
   QTest::mouseDClick(port, Qt::LeftButton, {}, at({1, 6}));
   QCOMPARE(v->SelectedText(), QStringLiteral("fünf"));
+  QTest::mouseClick(port, Qt::LeftButton, {}, at({1, 6}));  // the third click: the line
+  QCOMPARE(v->SelectedText(), QStringLiteral("vier fünf"));
   QTest::mouseClick(port, Qt::LeftButton, {}, at({0, 10}));
   QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, at({1, 2}));
   QCOMPARE(v->SelectedText(), QStringLiteral("drei\nvi"));
