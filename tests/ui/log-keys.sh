@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The ratings log typed into at the real window with real X key and pointer events: umlauts and a
 # dead key, Enter, a selection with Shift, copying through the clipboard, the middle button
-# pasting the X selection, Undo, and Escape kept by the text area. What the log holds is read as
+# pasting the X selection, Undo and Redo, and Escape kept by the text area. What the log holds is read as
 # another program would paste it, from the X selections.
 # Usage: log-keys.sh <game> <sound folder> <plumpsel_xselection>
 set -euo pipefail
@@ -58,6 +58,13 @@ zweiHallo äöüßÄé" "the middle button pasted the selection"
 keys ctrl+z
 await_log "Hallo äöüßÄé
 zwei" "Ctrl+Z took the paste back"
+
+keys ctrl+shift+z
+await_log "Hallo äöüßÄé
+zweiHallo äöüßÄé" "Ctrl+Shift+Z brought it again"
+keys ctrl+z
+await_log "Hallo äöüßÄé
+zwei" "and Ctrl+Z took it back once more"
 
 keys ctrl+End ctrl+v
 await_log "Hallo äöüßÄé
