@@ -61,9 +61,8 @@ int main(int argc, char* argv[]) {
   form.btnLoeClick();
   QApplication::processEvents();
 
-  std::printf("  %8s %10s %10s %12s %10s %11s %8s %8s %9s\n", "lines", "bytes/line",
-              "chars/line", "append 23 us", "repaint us", "Loeschen ms", "show ms", "top ms",
-              "resize ms");
+  std::printf("  %8s %10s %10s %12s %10s %11s %8s %8s %9s\n", "lines", "bytes/line", "chars/line",
+              "append 23 us", "repaint us", "Loeschen ms", "show ms", "top ms", "resize ms");
   int move = 0;
   for (int mark : {1000, 100000, 1000000, 2000000}) {
     if (mark > total) break;
