@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextCursor>
 
 #include "Accessibility.h"
 #include "Platform.h"
@@ -51,7 +50,7 @@ TForm2::TForm2() {
   Button1 = MakeButton(Panel1, QStringLiteral("Schließen"), kButton1At);
 
   Panel2 = MakePanel(this, kBevel);
-  Memo1 = new QPlainTextEdit(Panel2);
+  Memo1 = new LogView(Panel2);
   Memo1->setAccessibleName(QStringLiteral("Bewertungen"));
   // The log grows by 23 lines a computer move, mostly unseen; a screen reader told of each line
   // would fall seconds behind the game.
@@ -59,14 +58,9 @@ TForm2::TForm2() {
   QFont mono(QStringLiteral("DejaVu Sans Mono"));
   mono.setPixelSize(kLogFontPixels);
   Memo1->setFont(mono);
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // Lines longer than the width wrap; the log scrolls up and down only.
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // The text area keeps only Escape and Enter for itself; Tab moves on as in every other control,
-  // so the keyboard can always leave the log.
-  Memo1->setTabChangesFocus(true);
-  connect(Memo1->document(), &QTextDocument::contentsChanged, this,
-          [this] { initialEmptyLine_ = false; });
 
   setTabOrder(btnLoe, Button1);
   setTabOrder(Button1, Memo1);
@@ -107,7 +101,7 @@ void TForm2::LayoutControls() {
 void TForm2::btnLoeClick() {
   Memo1->clear();
 #ifdef __GLIBC__
-  // A long log is hundreds of thousands of small blocks spread over the heap; once freed, the C
+  // A long log is thousands of blocks spread over the heap; once freed, the C
   // library keeps them for reuse and hands back only what lies at the heap's end. Clearing the
   // log is the moment to give the whole of it back to the system.
   malloc_trim(0);
@@ -123,32 +117,14 @@ void TForm2::AppendLine(const QString& line) {
   // otherwise.
   QScrollBar* bar = Memo1->verticalScrollBar();
   const bool following = bar->value() == bar->maximum();
-  QTextDocument* document = Memo1->document();
-  // The program's lines carry no undo history: they cost memory for every line of a long
-  // evening, and Ctrl+Z must never take back a line the computer wrote. What the user types
-  // after them can be undone as in any text area.
-  document->setUndoRedoEnabled(false);
-  QTextCursor cursor(document);
-  cursor.movePosition(QTextCursor::End);
-  // One edit for the new block and its text: the text area then only marks the new line for
-  // layout, instead of laying it out and keeping that layout for as long as the log lives.
-  cursor.beginEditBlock();
-  // The one empty line the log starts with stays the first line; on an empty text the line
-  // becomes the first line.
-  const bool noLines = document->isEmpty() && !initialEmptyLine_;
-  if (!noLines) cursor.insertBlock();
-  cursor.insertText(line);
-  cursor.endEditBlock();
-  document->setUndoRedoEnabled(true);
-  // An empty first line leaves the text empty: from now on that stands for this one line.
-  if (noLines && line.isEmpty()) initialEmptyLine_ = true;
+  // The program's lines carry no undo history: Ctrl+Z must never take back a line the computer
+  // wrote. What the user types can be undone as in any text area.
+  Memo1->AppendLine(line);
   if (following) bar->setValue(bar->maximum());
 }
 
 QStringList TForm2::Lines() const {
-  const QString text = Memo1->toPlainText();
-  if (text.isEmpty()) return initialEmptyLine_ ? QStringList{QString()} : QStringList{};
-  return text.split(QLatin1Char('\n'));
+  return Memo1->Lines();
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event) {

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <QFrame>
-#include <QPlainTextEdit>
 #include <QStringList>
 #include <QWidget>
+
+#include "LogView.h"
 
 class QPushButton;
 
@@ -42,11 +43,11 @@ class TForm2 : public QWidget {
 
   // Controls, named as in the layout; the same default names mean other controls in the main
   // window.
-  QFrame* Panel1;         // the button bar along the bottom
-  QFrame* Panel2;         // the panel above it, holding the log
-  QPlainTextEdit* Memo1;  // the ratings log ("Bewertungen"), filling Panel2
-  QPushButton* btnLoe;    // "Löschen", left of the button bar
-  QPushButton* Button1;   // "Schließen", right end of the button bar
+  QFrame* Panel1;        // the button bar along the bottom
+  QFrame* Panel2;        // the panel above it, holding the log
+  LogView* Memo1;        // the ratings log ("Bewertungen"), filling Panel2
+  QPushButton* btnLoe;   // "Löschen", left of the button bar
+  QPushButton* Button1;  // "Schließen", right end of the button bar
 
   void btnLoeClick();
   void Button1Click();
@@ -55,7 +56,7 @@ class TForm2 : public QWidget {
   void AppendLine(const QString& line);
   /// While held, the log is not repainted (while the main window runs a move or a wipe).
   void HoldRepaints(bool hold);
-  /// The log's lines. A text area cannot tell one empty line from no line at all; this can.
+  /// The log's lines; an empty log has none, not even an empty one.
   QStringList Lines() const;
 
  protected:
@@ -67,11 +68,6 @@ class TForm2 : public QWidget {
 
   /// The link this window has joined, if any.
   RatingsLink* link_ = nullptr;
-
-  /// True while the empty text stands for one empty line: the one the window starts with, until
-  /// the text first changes, or an empty line appended to a log without lines. Otherwise an
-  /// empty text has no lines.
-  bool initialEmptyLine_ = true;
 };
 
 }  // namespace plumpsel::ui

@@ -275,6 +275,44 @@ check(box is not None, "the end-of-game box is open")
 if box is not None:
     xdo("windowfocus", "--sync", box, "key", "Return")
 
+# The ratings log read at the caret: the window shown with "Bewertungen", Tab to the log, and
+# the line under the caret spoken as the arrow keys move it, a selection and what is typed.
+for _ in range(250):  # the end-of-game box has gone, and with it its hold on the window
+    if box is None or box not in subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Plumpsel$"],
+            capture_output=True, text=True).stdout.split():
+        break
+    time.sleep(0.02)
+mark = heard.mark()
+click(205, 550)  # "Bewertungen"
+await_words("the ratings window", mark, said("Löschen push button"))
+ratings = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                          "^Bewertungen$"], capture_output=True, text=True).stdout.split()
+check(bool(ratings), "the ratings window is shown")
+if ratings:
+    xdo("windowfocus", "--sync", ratings[0])
+    mark = heard.mark()
+    xdo("key", "Tab", "Tab")
+    await_words("the focus in the log", mark, said("Bewertungen"))
+    xdo("key", "ctrl+Home")
+    time.sleep(0.5)
+    mark = heard.mark()
+    xdo("key", "Down")
+    found = await_words("the log's line at the caret", mark,
+                        lambda w: re.match(r"Spieler [12]: 2er = ", w) is not None)
+    check(found is not None and len(found[1].split()) >= 11,
+          f"the whole line with its numbers ({found and found[1]})")
+    mark = heard.mark()
+    xdo("key", "Down", "Down", "Down", "Down")
+    await_words("the line four further down", mark,
+                lambda w: re.match(r"Spieler [12]: 3er = ", w) is not None)
+    mark = heard.mark()
+    xdo("key", "shift+End")
+    await_words("the selection", mark, said("selected"))
+    mark = heard.mark()
+    xdo("key", "End", "x")
+    await_words("what is typed", mark, lambda w: w.strip() == "x")
+
 print("from the key to the words, ms: " + ", ".join(f"{w} {d * 1000:.0f}" for w, d in delays),
       flush=True)
 log.flush()

@@ -1,10 +1,9 @@
 // What the ratings log keeps of the lines the program writes, for an evening of games: no undo
-// history, and after "Löschen" the freed log handed back to the system. Seen without measuring
-// memory: this program puts its own malloc_trim in front of the C library's and reads the log's
-// document as the lines come in.
+// history, a few bytes more than their text, and after "Löschen" the freed log handed back to
+// the system. Seen without timing anything: this program puts its own malloc_trim in front of
+// the C library's and asks the log's store what it holds.
 #include <dlfcn.h>
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <functional>
 
@@ -37,19 +36,33 @@ class LogMemoryTest : public QObject {
  private slots:
   void cleanup() { onTrim = nullptr; }
   void programLinesLeaveNoUndoHistory();
+  void storeHoldsLittleMoreThanTheText();
   void loeschenHandsTheClearedLogBack();
 };
 
 // The user's own typing still has its history; the program's lines never get one.
 void LogMemoryTest::programLinesLeaveNoUndoHistory() {
   TForm2 f;
-  QTextDocument* document = f.Memo1->document();
   for (int i = 0; i < 46; ++i) f.AppendLine(QStringLiteral("Zeile %1").arg(i));
-  QCOMPARE(document->availableUndoSteps(), 0);
+  QCOMPARE(f.Memo1->UndoSteps(), 0);
   f.Memo1->moveCursor(QTextCursor::End);
   QTest::keyClicks(f.Memo1, "x");
-  QVERIFY(document->availableUndoSteps() > 0);
-  QVERIFY(document->isUndoRedoEnabled());
+  QVERIFY(f.Memo1->UndoSteps() > 0);
+}
+
+// The program's lines are single-byte text: kept as such, a line costs its text and an index
+// entry, however many there are. A line of other text is kept whole too.
+void LogMemoryTest::storeHoldsLittleMoreThanTheText() {
+  LogStore store;
+  const QString line = QStringLiteral("Spieler 1: 2er =   12   3   0  -4   7  11   9   1");
+  for (int i = 0; i < 10000; ++i) store.Append(line);
+  const double perLine = static_cast<double>(store.Bytes()) / store.LineCount();
+  QVERIFY2(perLine < line.size() + 8, qPrintable(QString::number(perLine)));
+  const QString other = QStringLiteral("Grüße → 🙂");
+  store.Append(other);
+  QCOMPARE(store.Line(store.LineCount() - 1), other);
+  QCOMPARE(store.Line(0), line);
+  QCOMPARE(store.LineLength(store.LineCount() - 1), other.size());
 }
 
 // A long log is many small blocks spread over the heap; once the log is cleared, they are given
