@@ -359,7 +359,7 @@ void KeyTest::boardKeys_data() {
                      QStringLiteral("Rot: Spalte 3. Gelb ist am Zug.")}
       << 3;
   QTest::newRow("a digit into the full column leaves the marker")
-      << Setup::FullColumn << "4L"
+      << Setup::FullColumn << "L4"
       << "...Y.../...R..." << QStringList{empty(3)} << 3;
   QTest::newRow("a full column: read, refused and said")
       << Setup::FullColumn << "LRD"
@@ -372,8 +372,11 @@ void KeyTest::boardKeys_data() {
       << Setup::NoGameYet << "RD" << none << QStringList{empty(5)} << 5;
   // During another action the marker moves and tells, and a drop is ignored, not kept.
   QTest::newRow("during the fall of a click")
-      << Setup::DuringAFall << "RD"
-      << "R....../......." << QStringList{empty(5), red(1)} << 5;
+      << Setup::DuringAFall << "EDLD"
+      << "R.....Y/......R"
+      << QStringList{QStringLiteral("Spalte 7: voll, Gelb, Rot, Gelb, Rot, Gelb, Rot, Gelb"),
+                     empty(6), red(1)}
+      << 6;
   QTest::newRow("during a wipe") << Setup::DuringAWipe << "D" << none
                                  << QStringList{QStringLiteral("Neues Spiel. Gelb ist am Zug.")}
                                  << 4;
@@ -412,6 +415,8 @@ void KeyTest::boardKeys() {
       type();
       break;
     case Setup::DuringAFall:
+      // Column 7 full: during another action even its refusal is not said.
+      for (int row = 1; row <= 7; ++row) SetCell(f, 7, row, row % 2 == 0 ? 1 : -1);
       f.onceDuringEvents = type;
       ClickBoard(f, HoleOf(1));
       break;
