@@ -134,9 +134,10 @@ int ColumnOfKey(const QKeyEvent& key) {
   return key.isAutoRepeat() ? 0 : DigitColumn(key);
 }
 
-// What a key typed on the focused board does there. Only bare keys: with Ctrl, Alt or Meta they
-// are other commands, and Shift+Tab must leave. The number pad's arrows count as arrows, with
-// Num Lock off; a screen reader that takes them for its own commands never lets them through.
+// What a key typed on the focused board does there. Only bare keys: held with Shift, Ctrl, Alt
+// or Meta they are the desktop's or the screen reader's commands. The number pad's arrows, with
+// Num Lock off, count as arrows; a screen reader that takes them for its review commands never
+// lets them through.
 std::optional<TForm1::BoardKey> BoardKeyOf(const QKeyEvent& key) {
   if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return std::nullopt;
   switch (key.key()) {
