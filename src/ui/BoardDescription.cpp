@@ -45,6 +45,27 @@ std::string Column(const Game& game, int col) {
 
 }  // namespace
 
+std::string ColumnWords(const Game& game, int column) {
+  std::string discs;
+  int free = 0;
+  for (int row = game.Rows; row >= 1; --row) {
+    const Cell cell = game.GetCell(column, row);
+    if (cell == 0) {
+      ++free;
+      continue;
+    }
+    discs += (discs.empty() ? "" : ", ") + ColourName(cell);
+  }
+  std::string text = "Spalte " + std::to_string(column) + ": ";
+  if (discs.empty()) return text + "leer";
+  if (free == 0) return text + "voll, " + discs;
+  return text + discs + ", " + std::to_string(free) + " frei";
+}
+
+std::string FullColumnWords(int column) {
+  return "Spalte " + std::to_string(column) + " ist voll";
+}
+
 std::string BoardDescription(const Game& game, bool gameStarted) {
   if (!gameStarted) {
     return "Das Titelbild wird gezeigt. „Neues Spiel“ beginnt ein Spiel; danach wirft die Taste "

@@ -20,6 +20,14 @@ std::string BoardState(const Game& game);
 /// A move the computer made says so, so that a player who handed a side to it can tell.
 std::string MoveWords(Cell side, int column, bool byComputer);
 
+/// One column as the keyboard's marker comes to it, bottom up: "Spalte 3: Rot, Gelb, 5 frei",
+/// "Spalte 5: leer", or for a full one "Spalte 1: voll, " and its seven discs. Fullness first,
+/// since it decides whether a drop is worth trying; the free cells last, as they are above.
+std::string ColumnWords(const Game& game, int column);
+
+/// The words for a drop refused because the column is full.
+std::string FullColumnWords(int column);
+
 /// The words for the board just wiped by "Neues Spiel".
 inline constexpr char kNewGameWords[] = "Neues Spiel.";
 

@@ -15,6 +15,21 @@ QPoint PixelAt(const QPointF& p) {
   return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
 }
 
+// The marker's outline: as wide as the blue a disc leaves free in its cell box, white outside,
+// which stands out on the board's blue (8.6:1) as the focus frame does, and black inside, which
+// stands out where the title picture is light (its coin).
+constexpr int kMarkerWhite = 2;
+constexpr int kMarkerBlack = 1;
+constexpr int kMarkerWidth = kMarkerWhite + kMarkerBlack;
+
+// An outline of width pixels just inside box.
+void FillOutline(QPainter& painter, const QRect& box, int width, const QColor& color) {
+  painter.fillRect(QRect(box.left(), box.top(), box.width(), width), color);
+  painter.fillRect(QRect(box.left(), box.bottom() - width + 1, box.width(), width), color);
+  painter.fillRect(QRect(box.left(), box.top(), width, box.height()), color);
+  painter.fillRect(QRect(box.right() - width + 1, box.top(), width, box.height()), color);
+}
+
 }  // namespace
 
 BoardImage::BoardImage(QWidget* parent) : QWidget(parent) {
@@ -79,7 +94,30 @@ void BoardImage::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(Qt::white, 2, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    const QRect marker = MarkerBox();
+    if (!marker.isNull()) {
+      FillOutline(painter, marker, kMarkerWhite, Qt::white);
+      FillOutline(painter,
+                  marker.adjusted(kMarkerWhite, kMarkerWhite, -kMarkerWhite, -kMarkerWhite),
+                  kMarkerBlack, Qt::black);
+    }
   }
+}
+
+void BoardImage::SetMarker(int column, int columns) {
+  if (column == markedColumn_ && columns == columns_) return;
+  markedColumn_ = column;
+  columns_ = columns;
+  if (hasFocus()) update();
+}
+
+QRect BoardImage::MarkerBox() const {
+  if (!hasFocus() || columns_ <= 0 || markedColumn_ < 1 || markedColumn_ > columns_) return {};
+  const int cellWidth = width() / columns_;
+  if (cellWidth < 4 * kMarkerWidth || height() < 4 * kMarkerWidth) return {};
+  // Its sides lie in the blue between the discs (a disc keeps 3 pixels of its cell box free on
+  // every side), so the marker looks the same beside red, yellow and the holes.
+  return {(markedColumn_ - 1) * cellWidth, 0, cellWidth, height()};
 }
 
 void BoardImage::mouseMoveEvent(QMouseEvent* event) {

@@ -1,10 +1,12 @@
 // The board image control: shows the title picture or the board bitmap at its own size from the
 // top-left corner, reports pointer movement and left clicks. On a screen with a device pixel
 // ratio above 1 both are shown at device resolution: the bitmap is drawn at the screen's ratio,
-// and the built-in title picture is swapped for its 2x version.
+// and the built-in title picture is swapped for its 2x version. While it has the keyboard focus
+// it shows a frame and the column the keyboard's marker stands on, both on the screen only.
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 
@@ -33,6 +35,16 @@ class BoardImage : public QWidget {
   /// it has one.
   const QImage& TitlePictureAt(double ratio);
 
+  /// Puts the keyboard's column marker on column, of columns that share the control's width as
+  /// the board's cells do. Shown only while the control has the focus, over the picture on the
+  /// screen; never drawn into the bitmap, whose pixels the clicks read.
+  void SetMarker(int column, int columns);
+  /// The column the marker stands on, counted from 1; 0 before SetMarker.
+  int MarkedColumn() const { return markedColumn_; }
+  /// The box the marker outlines, in control pixels: the marked column's cells from the top to the
+  /// bottom edge; null while the control has no focus or the cells are too narrow for it.
+  QRect MarkerBox() const;
+
  signals:
   /// The pointer moved to board image pixel (x, y).
   void mouseMoved(int x, int y);
@@ -57,6 +69,8 @@ class BoardImage : public QWidget {
   BoardBitmap bitmap_;
   bool hasBitmap_ = false;
   bool pressed_ = false;  // a left press on the control that has not been released yet
+  int markedColumn_ = 0;
+  int columns_ = 0;
 };
 
 }  // namespace plumpsel::ui

@@ -138,6 +138,31 @@ int ColumnOfKey(const QKeyEvent& key) {
   return key.isAutoRepeat() ? 0 : DigitColumn(key);
 }
 
+// What a key typed on the focused board does there. Only bare keys: held with Shift, Ctrl, Alt
+// or Meta they are the desktop's or the screen reader's commands. The number pad's arrows, with
+// Num Lock off, count as arrows; a screen reader that takes them for its review commands never
+// lets them through.
+std::optional<TForm1::BoardKey> BoardKeyOf(const QKeyEvent& key) {
+  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return std::nullopt;
+  switch (key.key()) {
+    case Qt::Key_Left:
+      return TForm1::BoardKey::Left;
+    case Qt::Key_Right:
+      return TForm1::BoardKey::Right;
+    case Qt::Key_Home:
+      return TForm1::BoardKey::First;
+    case Qt::Key_End:
+      return TForm1::BoardKey::Last;
+    case Qt::Key_Down:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return TForm1::BoardKey::Drop;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 auto TForm1::StartAction(Action kind, ActionGate::Ticket ticket) {
@@ -296,6 +321,8 @@ void TForm1::LayoutControls() {
 
 void TForm1::FormCreate() {
   game_.Init();
+  // The middle column, where a player who cannot see starts equally far from both edges.
+  Image1->SetMarker((game_.Cols + 1) / 2, game_.Cols);
   DescribeBoard();
   MP1->hide();
   if (Application* app = Application::Instance()) {
@@ -362,6 +389,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (pressed) {
     NoteInput(watched);
   }
+  // The board's own keys, only while it has the focus: elsewhere the arrows and Space are the
+  // controls' own.
+  if (event->type() == QEvent::KeyPress && watched == Image1) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (const std::optional<BoardKey> boardKey = BoardKeyOf(*key)) {
+      RunHandler(
+          [this, k = *boardKey, repeated = key->isAutoRepeat()] { Image1KeyDown(k, repeated); });
+      return true;
+    }
+  }
   // Digits play wherever the focus is in this window, so the filter sees them before a control.
   if (event->type() == QEvent::KeyPress) {
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -426,12 +463,12 @@ bool TForm1::MayStartMove() const {
   return GameStarted && !SideToMoveIsComputer();
 }
 
-void TForm1::DropUserDisc(int column) {
+bool TForm1::DropUserDisc(int column) {
   auto ticket = gate_.Admit(ActionGate::Request::UserMove);
-  if (!ticket) return;
+  if (!ticket) return false;
   const auto action = StartAction(Action::Move, std::move(*ticket));
   const auto busy = ScopedValue(Busy, true);
-  game_.DropDisc(column);
+  return game_.DropDisc(column);
 }
 
 void TForm1::Image1Click() {
@@ -447,7 +484,47 @@ void TForm1::Image1Click() {
 
 void TForm1::FormKeyDown(int column) {
   if (!MayStartMove() || column < 1 || column > game_.Cols) return;
-  DropUserDisc(column);
+  // The marker follows the keyboard's last move, so that the arrows start from there. Said
+  // already by the move's words.
+  if (DropUserDisc(column)) Image1->SetMarker(column, game_.Cols);
+}
+
+void TForm1::Image1KeyDown(BoardKey key, bool repeated) {
+  const int marked = Image1->MarkedColumn();
+  switch (key) {
+    case BoardKey::Left:
+    case BoardKey::Right: {
+      const int to = std::clamp(marked + (key == BoardKey::Left ? -1 : 1), 1, game_.Cols);
+      // A held arrow stops at the edge and falls silent there; a new press is answered again,
+      // which tells the listener where the edge is.
+      if (repeated && to == marked) return;
+      MoveMarker(to);
+      return;
+    }
+    case BoardKey::First:
+      MoveMarker(1);
+      return;
+    case BoardKey::Last:
+      MoveMarker(game_.Cols);
+      return;
+    case BoardKey::Drop:
+      break;
+  }
+  // A held key repeats, which no click does.
+  if (repeated || !MayStartMove() || gate_.Running()) return;
+  if (game_.GetCell(marked, 1) != 0) {
+    // Refused as a click would be, with nothing on the screen; but a listener who chose the
+    // column by ear would otherwise not know that nothing happened.
+    notice_->Say(QString::fromStdString(FullColumnWords(marked)));
+    return;
+  }
+  DropUserDisc(marked);
+}
+
+void TForm1::MoveMarker(int column) {
+  column = std::clamp(column, 1, game_.Cols);
+  Image1->SetMarker(column, game_.Cols);
+  notice_->Say(QString::fromStdString(ColumnWords(game_, column)));
 }
 
 void TForm1::box1Click() {

@@ -69,6 +69,12 @@ class TForm1 : public QWidget, public GameHost {
   /// A digit key 1 to 7 typed anywhere in the main window: a move into that column, where a
   /// click into it would make one.
   void FormKeyDown(int column);
+  /// The keys of the focused board: Left and Right move the column marker, stopping at the edges;
+  /// Home and End put it on the first and last column; Down, Space and Return drop into the
+  /// marked column, where a click into it would. repeated: the key is held.
+  enum class BoardKey { Left, Right, First, Last, Drop };
+  Q_ENUM(BoardKey)
+  void Image1KeyDown(BoardKey key, bool repeated);
   void box1Click();
   void box2Click();
   void cbxMusikClick();
@@ -112,8 +118,11 @@ class TForm1 : public QWidget, public GameHost {
   /// The window's test of board clicks and digit keys: a game runs and the side to move is
   /// played by the user. Whether another action keeps the move out is the gate's answer.
   bool MayStartMove() const;
-  /// The user's move into column, after MayStartMove has let it through, if the gate lets it in.
-  void DropUserDisc(int column);
+  /// The user's move into column, after MayStartMove has let it through, if the gate lets it in;
+  /// true when a disc was dropped.
+  bool DropUserDisc(int column);
+  /// Puts the board's marker on column, clamped to the board, and says what stands there.
+  void MoveMarker(int column);
   /// The wipe of "Neues Spiel", pressed now or kept until now.
   void StartNewGame(ActionGate::Ticket ticket);
   /// Tells assistive technology the board in words when that has changed.

@@ -119,5 +119,50 @@ TEST_P(BoardDescriptionTest, SaysTheBoard) {
 INSTANTIATE_TEST_SUITE_P(Boards, BoardDescriptionTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// One column as the keyboard's marker reads it: bottom up, then the free cells; full first.
+struct ColumnCase {
+  const char* name;
+  std::string column;  // top row first, as in the pictures above
+  std::string expected;
+};
+
+void PrintTo(const ColumnCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ColumnWordsTest : public testing::TestWithParam<ColumnCase> {};
+
+TEST_P(ColumnWordsTest, SaysTheColumn) {
+  const ColumnCase& c = GetParam();
+  NullHost host;
+  Game game(host, SeededRandom(1));
+  game.Init();
+  // Column 3, between neighbours that must not be read with it.
+  for (int row = 1; row <= game.Rows; ++row) {
+    const char disc = c.column[static_cast<std::size_t>(row - 1)];
+    game.Board[3][row] = disc == 'R' ? 1 : disc == 'Y' ? -1 : 0;
+    game.Board[2][row] = 1;
+    game.Board[4][row] = -1;
+  }
+  EXPECT_EQ(ColumnWords(game, 3), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, ColumnWordsTest,
+    testing::Values(
+        ColumnCase{"Empty", ".......", "Spalte 3: leer"},
+        ColumnCase{"OneDisc", "......Y", "Spalte 3: Gelb, 6 frei"},
+        ColumnCase{"BottomUp", ".....YR", "Spalte 3: Rot, Gelb, 5 frei"},
+        ColumnCase{"OneCellFree", ".RRYRYY", "Spalte 3: Gelb, Gelb, Rot, Gelb, Rot, Rot, 1 frei"},
+        ColumnCase{"Full", "YRYRYRR", "Spalte 3: voll, Rot, Rot, Gelb, Rot, Gelb, Rot, Gelb"},
+        // A disc on its way down, with free cells below it, as read during a fall.
+        ColumnCase{"FallingDisc", "..R....", "Spalte 3: Rot, 6 frei"}),
+    [](const testing::TestParamInfo<ColumnCase>& info) { return info.param.name; });
+
+TEST(FullColumnWords, NamesTheColumn) {
+  EXPECT_EQ(FullColumnWords(4), "Spalte 4 ist voll");
+  EXPECT_EQ(FullColumnWords(7), "Spalte 7 ist voll");
+}
+
 }  // namespace
 }  // namespace plumpsel::ui

@@ -1,11 +1,13 @@
 // Keys as the platform delivers them to the real windows: each key event goes through its window
 // to the focused control, so the main window's filter sees it as it sees a key from the display.
-// Which keys play a column, and where; and which input lets the computer try again after its
-// move failed, with the error report closed by a real key or click.
+// Which keys play a column, and where; the keys of the focused board, its marker and the words
+// each step tells; and which input lets the computer try again after its move failed, with the
+// error report closed by a real key or click.
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "SpokenNotice.h"
 #include "UiTest.h"
 
 using namespace plumpsel;
@@ -88,6 +90,8 @@ class KeyTest : public QObject {
   void digitKeys();
   void keysPlayWhereAClickWould_data();
   void keysPlayWhereAClickWould();
+  void boardKeys_data();
+  void boardKeys();
   void inputAfterAFailedComputerMove_data();
   void inputAfterAFailedComputerMove();
 };
@@ -256,6 +260,234 @@ void KeyTest::keysPlayWhereAClickWould() {
   if (cell != 2) QCOMPARE(int(g.GetCell(4, 7)), cell);
   QCOMPARE(g.Player, player);
   QCOMPARE(boxes.boxes.size(), setup == Setup::GameWon ? size_t{1} : size_t{0});
+}
+
+// The keys typed on the focused board, by letter: L Left, R Right, H Home, E End, D Down,
+// S Space, N Return, K Enter on the number pad, l, r and d those three held (a repeat, without a
+// press of its own), C Ctrl+Right, A Alt+Down, P the number pad's Right with Num Lock off, and the
+// digits 1 to 7.
+void TypeOnBoard(TForm1& f, const QString& keys) {
+  const struct {
+    char letter;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool held;
+  } kKeys[] = {{'L', Qt::Key_Left, {}, false},
+               {'R', Qt::Key_Right, {}, false},
+               {'H', Qt::Key_Home, {}, false},
+               {'E', Qt::Key_End, {}, false},
+               {'D', Qt::Key_Down, {}, false},
+               {'S', Qt::Key_Space, {}, false},
+               {'N', Qt::Key_Return, {}, false},
+               {'K', Qt::Key_Enter, Qt::KeypadModifier, false},
+               {'l', Qt::Key_Left, {}, true},
+               {'r', Qt::Key_Right, {}, true},
+               {'d', Qt::Key_Down, {}, true},
+               {'C', Qt::Key_Right, Qt::ControlModifier, false},
+               {'A', Qt::Key_Down, Qt::AltModifier, false},
+               {'P', Qt::Key_Right, Qt::KeypadModifier, false}};
+  for (const QChar c : keys) {
+    if (c.isDigit()) {
+      TypeKey(&f, Qt::Key(Qt::Key_0 + c.digitValue()));
+      continue;
+    }
+    for (const auto& k : kKeys) {
+      if (k.letter != c.toLatin1()) continue;
+      if (k.held) {
+        SendKey(&f, QEvent::KeyPress, k.key, k.modifiers, true);
+        SendKey(&f, QEvent::KeyRelease, k.key, k.modifiers, true);
+      } else {
+        TypeKey(&f, k.key, k.modifiers);
+      }
+    }
+  }
+}
+
+// The pixels of the board bitmap in the colour of the marker's outside.
+int BitmapWhites(const TForm1& f) {
+  int n = 0;
+  for (int y = 0; y < f.Image1->height(); ++y) {
+    for (int x = 0; x < f.Image1->width(); ++x) {
+      const std::optional<Rgb> p = f.Image1->Picture().Pixel(x, y);
+      n += p && p->r == 255 && p->g == 255 && p->b == 255;
+    }
+  }
+  return n;
+}
+
+void KeyTest::boardKeys_data() {
+  QTest::addColumn<Setup>("setup");
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<QString>("bottom");     // the two bottom rows afterwards, as in digitKeys
+  QTest::addColumn<QStringList>("words");  // told while the keys were typed, in order
+  QTest::addColumn<int>("marker");         // the marked column afterwards
+  const auto red = [](int col) {
+    return QStringLiteral("Rot: Spalte %1. Gelb ist am Zug.").arg(col);
+  };
+  const auto empty = [](int col) { return QStringLiteral("Spalte %1: leer").arg(col); };
+  const QString none = QStringLiteral("......./.......");
+  QTest::newRow("Right twice, Down")
+      << Setup::GameOn << "RRD"
+      << ".....R./......." << QStringList{empty(5), empty(6), red(6)} << 6;
+  QTest::newRow("Space at the start: the middle column")
+      << Setup::GameOn << "S"
+      << "...R.../......." << QStringList{red(4)} << 4;
+  QTest::newRow("Return") << Setup::GameOn << "LN"
+                          << "..R..../......." << QStringList{empty(3), red(3)} << 3;
+  QTest::newRow("Enter on the number pad") << Setup::GameOn << "K"
+                                           << "...R.../......." << QStringList{red(4)} << 4;
+  // The edges stop the marker; each new press there says the column again.
+  QTest::newRow("Home, then Left at the edge")
+      << Setup::GameOn << "HL" << none << QStringList{empty(1), empty(1)} << 1;
+  QTest::newRow("End, then Right at the edge, Down")
+      << Setup::GameOn << "ERD"
+      << "......R/......." << QStringList{empty(7), empty(7), red(7)} << 7;
+  QTest::newRow("held Right moves, then falls silent at the edge")
+      << Setup::GameOn << "rrrrr" << none << QStringList{empty(5), empty(6), empty(7)} << 7;
+  QTest::newRow("held Left") << Setup::GameOn << "l" << none << QStringList{empty(3)} << 3;
+  QTest::newRow("held Down drops nothing") << Setup::GameOn << "d" << none << QStringList{} << 4;
+  QTest::newRow("Ctrl+Right and Alt+Down are no board keys")
+      << Setup::GameOn << "CA" << none << QStringList{} << 4;
+  QTest::newRow("the number pad's Right with Num Lock off")
+      << Setup::GameOn << "P" << none << QStringList{empty(5)} << 5;
+  // A digit plays as anywhere and takes the marker along; the column is read bottom up.
+  QTest::newRow("digits move the marker; a column read bottom up")
+      << Setup::GameOn << "33LRD"
+      << "..R..../..Y...."
+      << QStringList{red(3), QStringLiteral("Gelb: Spalte 3. Rot ist am Zug."), empty(2),
+                     QStringLiteral("Spalte 3: Rot, Gelb, 5 frei"),
+                     QStringLiteral("Rot: Spalte 3. Gelb ist am Zug.")}
+      << 3;
+  QTest::newRow("a digit into the full column leaves the marker")
+      << Setup::FullColumn << "L4"
+      << "...Y.../...R..." << QStringList{empty(3)} << 3;
+  QTest::newRow("a full column: read, refused and said")
+      << Setup::FullColumn << "LRD"
+      << "...Y.../...R..."
+      << QStringList{empty(3),
+                     QStringLiteral("Spalte 4: voll, Gelb, Rot, Gelb, Rot, Gelb, Rot, Gelb"),
+                     QStringLiteral("Spalte 4 ist voll")}
+      << 4;
+  QTest::newRow("before the first game: the marker moves, Down plays nothing")
+      << Setup::NoGameYet << "RD" << none << QStringList{empty(5)} << 5;
+  // During another action the marker moves and tells, and a drop is ignored, not kept.
+  QTest::newRow("during the fall of a click")
+      << Setup::DuringAFall << "EDLD"
+      << "R.....Y/......R"
+      << QStringList{QStringLiteral("Spalte 7: voll, Gelb, Rot, Gelb, Rot, Gelb, Rot, Gelb"),
+                     empty(6), red(1)}
+      << 6;
+  QTest::newRow("during a wipe") << Setup::DuringAWipe << "D" << none
+                                 << QStringList{QStringLiteral("Neues Spiel. Gelb ist am Zug.")}
+                                 << 4;
+  QTest::newRow("after a win") << Setup::GameWon << "D"
+                               << "RRRR.../YYY...." << QStringList{} << 4;
+  QTest::newRow("the computer's side to move")
+      << Setup::ComputersSide << "RD" << none << QStringList{empty(5)} << 5;
+  QTest::newRow("the other side the computer's") << Setup::OtherSideComputer << "D"
+                                                 << "...R.../......." << QStringList{red(4)} << 4;
+}
+
+// Keys typed on the focused board: the column played or none, the words told for each step, the
+// marker on the screen where it stands and never in the bitmap that clicks read.
+void KeyTest::boardKeys() {
+  QFETCH(Setup, setup);
+  QFETCH(QString, keys);
+  QFETCH(QString, bottom);
+  QFETCH(QStringList, words);
+  QFETCH(int, marker);
+  Program<RecordingForm> program;
+  RecordingForm& f = *program.form1;
+  BoxWatcher boxes;
+  QVERIFY(FocusOn(f.btnEnde));
+  if (setup != Setup::NoGameYet) {
+    ClickOn(f.btnNeu);
+    QVERIFY(Settle(f));
+  }
+  QVERIFY(FocusOn(f.Image1));
+  QStringList told;
+  connect(f.findChild<SpokenNotice*>(), &SpokenNotice::said, &f,
+          [&told](const QString& w) { told << w; });
+  const auto type = [&f, keys] { TypeOnBoard(f, keys); };
+  switch (setup) {
+    case Setup::NoGameYet:
+    case Setup::GameOn:
+      type();
+      break;
+    case Setup::DuringAFall:
+      // Column 7 full: during another action even its refusal is not said.
+      for (int row = 1; row <= 7; ++row) SetCell(f, 7, row, row % 2 == 0 ? 1 : -1);
+      f.onceDuringEvents = type;
+      ClickBoard(f, HoleOf(1));
+      break;
+    case Setup::DuringAWipe:
+      ClickBoard(f, HoleOf(2));
+      QVERIFY(Settle(f));
+      told.clear();
+      f.onceDuringEvents = type;
+      f.btnNeuClick();
+      break;
+    case Setup::FullColumn:
+      for (int row = 1; row <= 7; ++row) SetCell(f, 4, row, row % 2 == 0 ? 1 : -1);
+      type();
+      break;
+    case Setup::GameWon:
+      for (int col : {1, 2, 3}) {
+        SetCell(f, col, 7, 1);
+        SetCell(f, col, 6, -1);
+      }
+      f.FormKeyDown(4);
+      QCOMPARE(boxes.boxes.size(), size_t{1});
+      QVERIFY(FocusOn(f.Image1));  // back from the box
+      told.clear();
+      type();
+      break;
+    case Setup::ComputersSide:
+      // Ticked without a click's events: the keys are handled before the next idle call.
+      f.box1->setChecked(true);
+      type();
+      break;
+    case Setup::OtherSideComputer:
+      f.box2->setChecked(true);
+      type();
+      break;
+  }
+  // What the keys did, before the computer's next move on the next idle call.
+  QCOMPARE(told, words);
+  QCOMPARE(BottomRows(State(f)), bottom);
+  QCOMPARE(f.Image1->MarkedColumn(), marker);
+  QCOMPARE(boxes.boxes.size(), setup == Setup::GameWon ? size_t{1} : size_t{0});
+  QVERIFY(Settle(f));
+  if (setup == Setup::NoGameYet) QCOMPARE(Discs(State(f)), 0);
+  // The marker on the screen, white outside and black inside, in the blue beside the column's
+  // discs; never in the bitmap. Gone with the focus.
+  QCOMPARE(QApplication::focusWidget(), f.Image1);
+  const QRect box = f.Image1->MarkerBox();
+  QCOMPARE(box.left(), (marker - 1) * kCellWidth);
+  QCOMPARE(box.width(), kCellWidth);
+  const int y = kCellHeight * 7 / 2;
+  const QImage shown = f.Image1->grab().toImage();
+  QCOMPARE(shown.pixel(box.left(), y), qRgb(255, 255, 255));
+  QCOMPARE(shown.pixel(box.left() + 2, y), qRgb(0, 0, 0));
+  QCOMPARE(shown.pixel(box.right(), y), qRgb(255, 255, 255));
+  QCOMPARE(shown.pixel(box.center().x(), 0), qRgb(255, 255, 255));
+  if (setup != Setup::NoGameYet) {
+    QCOMPARE(BitmapWhites(f), 0);
+    QCOMPARE(f.Image1->Picture().Pixel(box.left() + 1, y), std::optional<Rgb>(State(f).BoardColor));
+  }
+  QVERIFY(FocusOn(f.btnEnde));
+  QVERIFY(f.Image1->MarkerBox().isNull());
+  QVERIFY(f.Image1->grab().toImage().pixel(box.left(), y) != qRgb(255, 255, 255));
+  // Elsewhere the arrows are the controls' own (on the buttons they move the focus as Tab does;
+  // Left from "Ende" would come round to the board).
+  told.clear();
+  const QString before = BottomRows(State(f));
+  TypeKey(&f, Qt::Key_Right);
+  TypeKey(&f, Qt::Key_Down);
+  QVERIFY(Settle(f));
+  QCOMPARE(told.join("|"), QString());
+  QCOMPARE(BottomRows(State(f)), before);
+  QCOMPARE(f.Image1->MarkedColumn(), marker);
 }
 
 void KeyTest::inputAfterAFailedComputerMove_data() {

@@ -2,7 +2,8 @@
 // play, the notifications they travel in, what the window lets through to assistive technology,
 // the focus kept on "Computer" through its move, the number pad's digits taken before
 // anything else sees them, the pause of a step that answers questions, and the board as the last
-// focus stop with its frame on the screen only. The slow layers (Orca itself, the bus) show the
+// focus stop with its frame on the screen only, and the marker's steps on it told as
+// notifications. The slow layers (Orca itself, the bus) show the
 // same from outside; here a fault shows at once and names its moment.
 #include <QAccessible>
 #include <QCheckBox>
@@ -110,6 +111,7 @@ class SpokenTest : public QObject {
   void numberPadTakenFirst();
   void pauseAnswersQuestions();
   void boardIsLastStopFramedOnScreenOnly();
+  void markerStepsAreNotifications();
 };
 
 void SpokenTest::initTestCase() {
@@ -697,6 +699,56 @@ void SpokenTest::boardIsLastStopFramedOnScreenOnly() {
   QCOMPARE(Discs(State(f)), 1);
   QCOMPARE(bitmapWhites(), 0);
   QCOMPARE(QApplication::focusWidget(), f.Image1);
+}
+
+// A step of the board's marker and a refused drop, with the board focused, each appear as one
+// notification with the words, and change nothing else a screen reader reads: the board's name
+// and description stay as they are (Orca 43 fails on the changed description of the element it
+// is on, which Qt 6.4 sends without its text).
+void SpokenTest::markerStepsAreNotifications() {
+  Game1 program;
+  RecordingForm& f = *program.form1;
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+  QVERIFY(Settle(f));
+  for (int row = 1; row <= 7; ++row) SetCell(f, 4, row, row % 2 == 0 ? 1 : -1);
+  f.btnEnde->setFocus(Qt::TabFocusReason);
+  Type(f, Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(QApplication::focusWidget(), f.Image1);
+  QVERIFY(Settle(f));
+  class ShowWatch : public QObject {
+   public:
+    QStringList shown;  // the words of each notification as it appears
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Show) shown << static_cast<QWidget*>(watched)->accessibleName();
+      return QObject::eventFilter(watched, event);
+    }
+  } watch;
+  for (QWidget* w : f.findChildren<QWidget*>()) {
+    if (IsNotification(w)) w->installEventFilter(&watch);
+  }
+  const QString name = f.Image1->accessibleName();
+  const QString description = f.Image1->accessibleDescription();
+  const struct {
+    Qt::Key key;
+    QString words;
+  } steps[] = {
+      {Qt::Key_Right, QStringLiteral("Spalte 5: leer")},
+      {Qt::Key_Left, QStringLiteral("Spalte 4: voll, Gelb, Rot, Gelb, Rot, Gelb, Rot, Gelb")},
+      {Qt::Key_Down, QStringLiteral("Spalte 4 ist voll")}};
+  for (const auto& step : steps) {
+    watch.shown.clear();
+    Type(f, step.key);
+    QVERIFY(Settle(f));
+    QCOMPARE(watch.shown, QStringList{step.words});
+    QCOMPARE(f.Image1->accessibleName(), name);
+    QCOMPARE(f.Image1->accessibleDescription(), description);
+    QCOMPARE(QApplication::focusWidget(), f.Image1);
+  }
+  QCOMPARE(Discs(State(f)), 7);
 }
 
 PLUMPSEL_UI_TEST_MAIN(SpokenTest)

@@ -194,6 +194,46 @@ for row in "${FOCUS[@]}"; do
   cp "$work/shot.png" "$work/previous.png"
 done
 
+# The board's own keys. The marker stands where the last digit played (3); Tab from "Spieler 2"
+# passes "Musik" and comes to the board, Right twice puts the marker on column 5, outlined on the
+# screen white outside and black inside in the blue beside the discs; Down drops yellow's disc
+# there. Home then End move it to the edges, and Down at the full column 7 does nothing.
+# column <col>: the discs in that column of a fresh screenshot.
+column() { board | tr '/' '\n' | cut -c"$1" | tr -d '.\n' | wc -c; }
+# marker_at <col>: the marker's outline seen on that column's left and right side.
+marker_at() {
+  local left=$((1 + ($1 - 1) * 73)) y=$(cell_y 4)
+  import -window root "$work/shot.png"
+  [ "$(hex "$work/shot.png" $left $y)" = FFFFFF ] &&
+    [ "$(hex "$work/shot.png" $((left + 2)) $y)" = 000000 ] &&
+    [ "$(hex "$work/shot.png" $((left + 72)) $y)" = FFFFFF ]
+}
+import -window root "$work/unfocused.png"
+keys Tab Tab
+await "the marker on column 3, where the last digit played" marker_at 3
+before5=$(column 5)
+keys Right Right
+await "Right twice: the marker on column 5" marker_at 5
+back=$(hex "$work/unfocused.png" $((1 + 4 * 73)) $(cell_y 4))
+ratio=$(contrast FFFFFF "$back")
+echo "ok: the marker on column 5: #FFFFFF on #$back, contrast $ratio:1"
+awk -v r="$ratio" 'BEGIN {exit !(r >= 3)}' || fail "the marker: contrast $ratio:1"
+cp "$work/shot.png" "$shots/marker.png"
+keys Down
+await "Down drops into the marked column" counted 9 9 $RED
+[ "$(column 5)" -eq $((before5 + 1)) ] || fail "Down dropped elsewhere than column 5: $(board)"
+echo "ok: Down drops into the marked column"
+keys Home
+await "Home: the marker on column 1" marker_at 1
+keys End Down
+await "End: the marker on column 7" marker_at 7
+await_rest
+await "Down into the full column 7 does nothing" counted 9 9 $RED
+echo "ok: Home, End, and Down into a full column"
+keys shift+Tab
+await "the marker gone with the focus" eval '! marker_at 7'
+echo "ok: the board's keys"
+
 # The ratings window: its text area shows the focus too, where the style shows only the caret.
 click 205 550
 ratings=$(timeout 20 xdotool search --sync --onlyvisible --name '^Bewertungen$' | head -n 1) ||

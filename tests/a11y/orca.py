@@ -227,6 +227,60 @@ if found:
     await_words("the answer to it", found[0] + 1,
                 lambda w: w.startswith("notification Gelb (Computer): Spalte "))
 
+# The board's own keys, heard, on a new game with no side the computer's, so that no answer can
+# end the game in between: the marker stands on column 1, where the last digit played. Right
+# twice tells column 3, Down drops there and the move is spoken; column 3 filled by Down alone
+# (the sides alternate in it, so no four can come of it), one Down more is refused in words, and
+# the full column is told bottom up. Orca ends words that have no full stop of their own with one.
+BOARD_COLUMN = re.compile(r"notification Spalte ([1-7]): (leer|voll(, (Rot|Gelb)){7}|"
+                          r"(Rot|Gelb)(, (Rot|Gelb))*, [1-6] frei)\.")
+MOVE_INTO_3 = re.compile(r"notification (Rot|Gelb): Spalte 3\. (Rot|Gelb) ist am Zug\.")
+
+
+def timed(what, typed, match, seconds=30.0):
+    """Types the keys, awaits the words after the last one, and keeps the delay to them."""
+    keys(*typed[:-1])
+    mark = heard.mark()
+    sent = time.time()
+    keys(typed[-1])
+    found = await_words(what, mark, match, seconds)
+    if found:
+        delays.append((what, heard.said[found[0]][0] - (sent % 86400)))
+        print(f"heard for {what}: {found[1]!r}", flush=True)
+    return found
+
+
+mark = heard.mark()
+click(569, 72)  # "Spieler 2" unticked
+await_words("Spieler 2 unticked", mark, said("Spieler 2"))
+mark = heard.mark()
+click(45, 550)  # "Neues Spiel"
+await_words("the new game for the board's keys", mark,
+            lambda w: w.startswith("notification Neues Spiel."))
+mark = heard.mark()
+keys("shift+Tab", "shift+Tab", "shift+Tab")  # from "Neues Spiel" by "Computer" and "Ende"
+await_words("back on the board", mark, said("Spalte 7: leer."))
+mark = heard.mark()
+timed("the marker: Right twice", ["Right", "Right"], notice("Spalte 3: leer."))
+check("notification Spalte 2: leer." in heard.since(mark), "the first Right told column 2")
+last = ""
+for n in range(1, 8):
+    found = timed("the marker: Down" if n == 1 else f"Down {n} into column 3", ["Down"],
+                  lambda w: MOVE_INTO_3.fullmatch(w) is not None)
+    last = found[1] if found else last
+timed("a drop into the full column", ["Down"], notice("Spalte 3 ist voll."))
+found = timed("the marker on a full column", ["Left", "Right"],
+              lambda w: w.startswith("notification Spalte 3: voll, "))
+check(found is not None and BOARD_COLUMN.fullmatch(found[1]) is not None,
+      f"a full column told bottom up ({found and found[1]})")
+mark = heard.mark()
+click(569, 72)  # "Spieler 2" ticked again: the computer moves for yellow if yellow is to move
+if last.endswith("Gelb ist am Zug."):
+    await_words("the computer's move once Spieler 2 is ticked again", mark,
+                lambda w: w.startswith("notification Gelb (Computer): Spalte "))
+else:
+    await_words("Spieler 2 ticked again", mark, said("Spieler 2"))
+
 # A new game that the computer plays for both sides, to its end: every move is spoken, none lost
 # to the next one (the sides take turns, so the words do too), then the end in the board's words
 # and by its box.
