@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "BoardGeometry.h"
+
 namespace plumpsel::ui {
 
 namespace {
@@ -113,7 +115,7 @@ void BoardImage::SetMarker(int column, int columns) {
 
 QRect BoardImage::MarkerBox() const {
   if (!hasFocus() || columns_ <= 0 || markedColumn_ < 1 || markedColumn_ > columns_) return {};
-  const int cellWidth = width() / columns_;
+  const int cellWidth = BoardGeometry(width(), height(), columns_, 1).cellWidth;
   if (cellWidth < 4 * kMarkerWidth || height() < 4 * kMarkerWidth) return {};
   // Its sides lie in the blue between the discs (a disc keeps 3 pixels of its cell box free on
   // every side), so the marker looks the same beside red, yellow and the holes.

@@ -18,6 +18,7 @@
 
 #include "Accessibility.h"
 #include "BoardDescription.h"
+#include "BoardGeometry.h"
 #include "Layout.h"
 #include "Platform.h"
 #include "RingIcon.h"
@@ -37,34 +38,9 @@ QColor ToQColor(Rgb c) {
   return QColor(c.r, c.g, c.b);
 }
 
-// A disc or a hole is drawn this far inside its cell box on every side.
-constexpr int kDiscInset = 3;
-
 // Before a computer move the window shows the busy cursor this long, so a move of a computer
 // side that follows a human move at once is still seen as the other side's.
 constexpr int kComputerMovePauseMs = 250;
-
-// The board's geometry: the cells share the board image evenly, whole pixels each, and what is
-// left over stays as a strip at the right and bottom edge. It follows the control, not the
-// bitmap, and is taken anew for every use.
-struct BoardGeometry {
-  int cellWidth;
-  int cellHeight;
-
-  BoardGeometry(const QWidget& image, const Game& game)
-      : cellWidth(image.width() / game.Cols), cellHeight(image.height() / game.Rows) {}
-
-  /// The column under x, counted from 1; may lie outside the board (the leftover strip, or no
-  /// cells at all), which the caller refuses.
-  int ColumnAt(int x) const { return cellWidth > 0 ? x / cellWidth + 1 : 0; }
-  /// The box of a cell, its right and bottom edge where the next cell begins.
-  struct Box {
-    int left, top, right, bottom;
-  };
-  Box CellBox(int col, int row) const {
-    return {(col - 1) * cellWidth, (row - 1) * cellHeight, col * cellWidth, row * cellHeight};
-  }
-};
 
 // Drawn, not read from an image file: reading any image file makes Qt load all of its image
 // plugins first, which would cost the start of the game a noticeable moment. The title bar gets
@@ -477,7 +453,7 @@ void TForm1::Image1Click() {
   const std::optional<Rgb> pixel = Image1->Picture().Pixel(MouseX, MouseY);
   if (!pixel || *pixel == game_.BoardColor) return;
   // The border pixel column of a width that is not a multiple of Cols maps past the last column.
-  const int column = BoardGeometry(*Image1, game_).ColumnAt(MouseX);
+  const int column = Geometry().ColumnAt(MouseX);
   if (column < 1 || column > game_.Cols) return;
   DropUserDisc(column);
 }
@@ -641,13 +617,15 @@ void TForm1::SetControlEnabled(QWidget* control, bool enabled) {
 
 void TForm1::DrawCell(int col, int row, Rgb color) {
   if (!Image1->HasBitmap()) return;
-  const BoardGeometry::Box box = BoardGeometry(*Image1, game_).CellBox(col, row);
-  Image1->Bitmap().Ellipse(box.left + kDiscInset, box.top + kDiscInset, box.right - kDiscInset,
-                           box.bottom - kDiscInset, color);
+  DrawDisc(Image1->Bitmap(), Geometry(), col, row, color);
 }
 
 void TForm1::DiscLanded(int col, int /*row*/, Cell side) {
   landing_ = Landing{col, side};
+}
+
+BoardGeometry TForm1::Geometry() const {
+  return BoardGeometry(Image1->width(), Image1->height(), game_.Cols, game_.Rows);
 }
 
 void TForm1::SetPanelColor(Rgb color) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "ActionGate.h"
+#include "BoardGeometry.h"
 #include "BoardImage.h"
 #include "Game.h"
 #include "MediaControl.h"
@@ -115,6 +116,8 @@ class TForm1 : public QWidget, public GameHost {
   void BuildLayout(const QString& startSound, const QByteArray& titleJpeg);
   void LayoutControls();
   bool SideToMoveIsComputer() const;
+  /// The board's cells on the board image as it is now.
+  BoardGeometry Geometry() const;
   /// The window's test of board clicks and digit keys: a game runs and the side to move is
   /// played by the user. Whether another action keeps the move out is the gate's answer.
   bool MayStartMove() const;

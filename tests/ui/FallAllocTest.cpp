@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardBitmap.h"
+#include "BoardGeometry.h"
 #include "BoardText.h"
 #include "Computer.h"
 #include "Game.h"
@@ -87,8 +88,6 @@ class Counted {
   long start_;
 };
 
-constexpr int kDiscInset = 3;
-
 /// The window as far as the heap is concerned: the cells drawn into a board bitmap of the
 /// window's first size at the screen's ratio, the allocations counted at every step.
 class BitmapHost : public GameHost {
@@ -101,16 +100,12 @@ class BitmapHost : public GameHost {
     bitmap.Resize(7 * ui::layout::kCellWidth, 7 * ui::layout::kCellHeight);
   }
   ui::BoardBitmap bitmap;
+  const ui::BoardGeometry geometry{7 * ui::layout::kCellWidth, 7 * ui::layout::kCellHeight, 7, 7};
   std::vector<long> atSteps;  // the allocations made before each step of the counted section
   std::vector<std::string> messages;
 
   void DrawCell(int col, int row, Rgb color) override {
-    const int w = ui::layout::kCellWidth;
-    const int h = ui::layout::kCellHeight;
-    const int left = (col - 1) * w;
-    const int top = (row - 1) * h;
-    bitmap.Ellipse(left + kDiscInset, top + kDiscInset, left + w - kDiscInset, top + h - kDiscInset,
-                   color);
+    ui::DrawDisc(bitmap, geometry, col, row, color);
   }
   void DiscLanded(int, int, Cell) override {}
   void SetPanelColor(Rgb) override {}
