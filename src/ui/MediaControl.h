@@ -34,6 +34,9 @@ class MediaControl : public QWidget {
  private:
   friend class MediaControlPrivate;
 
+  /// Starts the music's load on the loader thread when it is due (the first play, or the output
+  /// back while the music is to sound).
+  void LoadMusic();
   /// Back on the GUI thread once the loader thread has done its work.
   void MusicLoaded();
 
