@@ -78,7 +78,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   // audible is wanted again: a MIDI tune cannot be wound to where it was, so it starts again
   // from the beginning once the output is back.
   void ReleaseAudio() noexcept override {
-    if (OwnsMusic() && Playing()) musicWanted = true;
+    if (OwnsMusic() && Playing()) musicWanted = loadDue = true;
     FreeMixerObjects();
   }
 
@@ -96,17 +96,17 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     playAskedAt = {};
     if (chunk != nullptr) {
       if (late) Resume();
-    } else if (midi != nullptr && musicWanted && !loading) {
+    } else if (midi != nullptr && loadDue && !loading) {
       if (outputBack) {
         outputBack();  // the control loads the synthesizer away from this thread
       } else {
-        musicWanted = false;
+        loadDue = false;
         try {
           music = detail::LoadMusic(*midi);
         } catch (const MediaError&) {
           return;  // said by the next Play, which loads again
         }
-        Resume();
+        if (musicWanted) Resume();
       }
     }
   }
@@ -175,6 +175,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     loading = false;
     soundWanted = false;
     musicWanted = false;
+    loadDue = false;
     playAskedAt = {};
     path.clear();
     open = false;
@@ -206,6 +207,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
       playAskedAt = Clock::now();
     } else if (midi != nullptr) {
       musicWanted = true;
+      if (music == nullptr) loadDue = true;
     }
     if (!detail::WakeOutput()) return;
     playAskedAt = {};
@@ -213,6 +215,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
       LoadMusicIfNeeded();  // the output came back since the play: loaded now, like a first play
     }
     musicWanted = false;
+    loadDue = false;
     if (chunk != nullptr) {
       if (sdl.Mix_Playing(channel) == 0) {
         // Never started, or ended: from the beginning (-1: no time limit, as Mix_PlayChannel).
@@ -264,6 +267,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   bool loading = false;      // a MusicLoad is out
   bool soundWanted = false;  // while it is: whether the last of Play and Stop was a Play
   bool musicWanted = false;  // the music is to sound once the output is (back) there
+  bool loadDue = false;      // a Play came while there was no output: load once it is there
   Clock::time_point playAskedAt;     // an effect's play that waits for the output
   std::function<void()> outputBack;  // starts the music's load when the output is back
 };
@@ -332,6 +336,7 @@ std::shared_ptr<MusicLoad> MediaPlayer::TakeMusicLoad() {
     return nullptr;
   p.loading = true;
   p.soundWanted = std::exchange(p.musicWanted, false);
+  p.loadDue = false;
   auto state = std::make_unique<MusicLoad::State>();
   state->bytes = p.midi;
   state->opening = p.opening;
@@ -349,7 +354,7 @@ void MediaPlayer::FinishMusicLoad(MusicLoad& load) {
     // The output went away while the synthesizer loaded: it was made for the mixer that is gone.
     detail::Sdl().Mix_FreeMusic(p.music);
     p.music = nullptr;
-    p.musicWanted = p.soundWanted;
+    p.musicWanted = p.loadDue = p.soundWanted;
     return;
   }
   if (p.soundWanted) {
@@ -367,6 +372,10 @@ void MediaPlayer::Close() {
 
 void MediaPlayer::SetOutputBackHook(std::function<void()> hook) {
   impl_->outputBack = std::move(hook);
+}
+
+bool MediaPlayer::WaitsForOutput() const {
+  return impl_->open && impl_->midi != nullptr && impl_->loadDue && !impl_->loading;
 }
 
 bool MediaPlayer::IsOpen() const {

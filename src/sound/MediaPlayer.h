@@ -84,6 +84,8 @@ class MediaPlayer {
   void SetOutputBackHook(std::function<void()> hook);
 
   bool IsOpen() const;
+  /// Whether the music was played but waits for the sound output to open before it can load.
+  bool WaitsForOutput() const;
   /// Whether the sound is audible right now (not paused, not ended).
   bool IsPlaying() const;
 

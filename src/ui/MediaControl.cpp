@@ -103,6 +103,14 @@ MediaControl::~MediaControl() {
 void MediaControl::Play() {
   LoadMusic();
   player_.Play();
+  if (!loader_.joinable() && player_.WaitsForOutput() && busy_ == nullptr) {
+    busy_ = std::make_unique<BusyCursor>();
+  }
+}
+
+void MediaControl::Stop() {
+  player_.Stop();
+  if (!loader_.joinable() && !player_.WaitsForOutput()) busy_.reset();
 }
 
 void MediaControl::LoadMusic() {
@@ -112,7 +120,7 @@ void MediaControl::LoadMusic() {
   if (!loader_.joinable()) {
     if (std::shared_ptr<sound::MusicLoad> load = player_.TakeMusicLoad()) {
       load_ = std::move(load);
-      busy_ = std::make_unique<BusyCursor>();
+      if (busy_ == nullptr) busy_ = std::make_unique<BusyCursor>();
       sound::MusicLoad* job = load_.get();
       loader_ = std::thread([this, job] {
         job->Run();
