@@ -1,5 +1,7 @@
 #include "AudioSystem.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,9 +36,10 @@ constexpr int kChunkFrames = 1024;
 // computer game keep it open.
 constexpr milliseconds kCloseAfter{3000};
 
-// A real device that failed is tried again at a play at most this often; each try runs on the
-// output's thread, so a server that does not answer costs the game nothing but that thread.
-constexpr milliseconds kRetryPause{1000};
+// A real device that failed is tried again at a play at most this often (never at rest); each
+// try runs on the output's thread, so a server that does not answer costs the game nothing but
+// that thread. Short, so that the first fall after the server's return already sounds.
+constexpr milliseconds kRetryPause{200};
 
 // How the desktop's mixer shows the game's stream. PulseAudio takes the icon from the client's
 // properties, which SDL does not set; libpulse reads them from the environment.
@@ -83,7 +86,7 @@ struct State {
   bool reopenWanted = false;     // a play or input came while the output was closing
   Clock::time_point lastFailure;
   Clock::time_point lastUse;  // the last play or input
-  int holds = 0;  // HoldMixer
+  int holds = 0;              // HoldMixer
   std::function<void()> post;
   std::function<void(int)> timer;
 };
@@ -166,6 +169,21 @@ void PostService() {
   if (const std::function<void()>& hook = ThePostHook()) hook();
 }
 
+// The open device, for the audio thread's look at it after each mixed buffer.
+std::atomic<SDL_AudioDeviceID> watchedDevice{0};
+std::atomic<bool> lossPosted{false};
+
+// After every buffer, on SDL's audio thread (only while something sounds: at rest the thread
+// sleeps): a device that SDL has marked lost is told to the GUI thread at once, so that what
+// was cut off can be played again as soon as the output is back.
+void AfterMix(void* /*unused*/, Uint8* /*stream*/, int /*length*/) {
+  const SDL_AudioDeviceID device = watchedDevice.load(std::memory_order_relaxed);
+  if (device == 0 || lossPosted.load(std::memory_order_relaxed)) return;
+  if (Sdl().SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_STOPPED) return;
+  lossPosted = true;
+  PostService();
+}
+
 // Called by the mixer on its audio thread when a channel or the music has ended (and on the
 // calling thread when one is halted).
 void SoundEnded() {
@@ -197,6 +215,32 @@ bool HoldsPausedSound() {
   return sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() != 0;
 }
 
+// A sound server restarted while the output rested is not seen by SDL, whose audio thread
+// sleeps: the stream it holds is dead, and the first sound after would go nowhere. The server's
+// socket tells: a new server makes a new one. Where the game talks to another kind of output
+// there is no such socket, and nothing is looked at.
+std::string ServerSocket() {
+  const char* server = std::getenv("PULSE_SERVER");
+  if (server != nullptr && std::string(server).starts_with("unix:")) return server + 5;
+  if (server != nullptr && *server == '/') return server;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (server == nullptr && runtime != nullptr) return std::string(runtime) + "/pulse/native";
+  return {};
+}
+struct SocketIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const SocketIdentity&) const = default;
+};
+SocketIdentity ServerIdentity() {
+  static const std::string path = ServerSocket();
+  struct stat info;
+  if (path.empty() || stat(path.c_str(), &info) != 0) return {};
+  return {true, info.st_dev, info.st_ino};
+}
+SocketIdentity openedServer;  // at the last open on the real device
+
 // Mix_OpenAudio does not say which device it opened; it is the only one this program opens.
 SDL_AudioDeviceID FindMixerDevice() {
   for (SDL_AudioDeviceID id = 1; id < 64; ++id) {
@@ -209,8 +253,9 @@ SDL_AudioDeviceID FindMixerDevice() {
 // then goes on mixing into nothing.
 bool DeviceLost() {
   const State& state = TheState();
-  return state.output == Output::kMixer && !state.fellBack &&
-         Sdl().SDL_GetAudioDeviceStatus(state.device) == SDL_AUDIO_STOPPED;
+  if (state.output != Output::kMixer || state.fellBack) return false;
+  if (Sdl().SDL_GetAudioDeviceStatus(state.device) == SDL_AUDIO_STOPPED) return true;
+  return state.resting && openedServer.exists && !(ServerIdentity() == openedServer);
 }
 
 void Unrest() {
@@ -268,6 +313,8 @@ void CloseOutput(bool open) {
   Unrest();
   sdl.Mix_ChannelFinished(nullptr);
   sdl.Mix_HookMusicFinished(nullptr);
+  sdl.Mix_SetPostMix(nullptr, nullptr);
+  watchedDevice = 0;
   state.device = 0;
   StartJob(true, open, false);
 }
@@ -304,6 +351,10 @@ void FinishJob() {
     state.device = FindMixerDevice();
     sdl.Mix_ChannelFinished(&ChannelEnded);
     sdl.Mix_HookMusicFinished(&SoundEnded);
+    lossPosted = false;
+    watchedDevice = state.fellBack ? 0 : state.device;
+    openedServer = state.fellBack ? SocketIdentity{} : ServerIdentity();
+    sdl.Mix_SetPostMix(&AfterMix, nullptr);
     for (AudioClient* client : state.clients) {
       if (client != nullptr && state.output == Output::kMixer) client->OutputReady();
     }
@@ -359,6 +410,8 @@ void StopOutputAtExit() {
   const SdlApi& sdl = Sdl();
   sdl.Mix_ChannelFinished(nullptr);
   sdl.Mix_HookMusicFinished(nullptr);
+  sdl.Mix_SetPostMix(nullptr, nullptr);
+  watchedDevice = 0;
   CloseMixer(sdl);
   state.output = Output::kStopped;
   state.device = 0;
@@ -383,8 +436,10 @@ void SetHintsOnce(const SdlApi& sdl) {
   sdl.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kAppName);
   sdl.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kStreamName);
   sdl.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, kStreamRole);
-  // Before any thread of the sound layer reads the environment; one the user set wins.
+  // Before any thread of the sound layer reads the environment; one the user set wins. The
+  // role as well: Debian's SDL 2.26 gives its hint to no stream.
   setenv(kIconProperty, kIconName, 0);
+  setenv("PULSE_PROP_media.role", kStreamRole, 0);
 }
 
 Output Start() {
@@ -558,8 +613,9 @@ void ServiceOutput() {
   detail::CollectJob();
   if (state.output != Output::kMixer || state.holds > 0) return;
   if (detail::DeviceLost()) {
-    // Silently: the next play or input opens it again, once the server answers.
-    detail::CloseOutput(false);
+    // Silently, and opened again at once: what was cut off plays again if it is recent, and a
+    // server that is not back yet is tried again by the next play.
+    detail::CloseOutput(true);
     return;
   }
   RestIfSilent();

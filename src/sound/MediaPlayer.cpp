@@ -79,6 +79,10 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   // from the beginning once the output is back.
   void ReleaseAudio() noexcept override {
     if (OwnsMusic() && Playing()) musicWanted = loadDue = true;
+    // An effect cut off right after its start (the server went away under it) is played again.
+    if (chunk != nullptr && Playing() && Clock::now() - startedAt <= kLatePlay) {
+      playAskedAt = startedAt;
+    }
     FreeMixerObjects();
   }
 
@@ -91,8 +95,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
         return;  // checked at the open; a mixer that refuses it now plays nothing, unreported
       }
     }
-    const bool late = playAskedAt != Clock::time_point{} &&
-                      Clock::now() - playAskedAt <= kLatePlay;
+    const bool late = playAskedAt != Clock::time_point{} && Clock::now() - playAskedAt <= kLatePlay;
     playAskedAt = {};
     if (chunk != nullptr) {
       if (late) Resume();
@@ -210,6 +213,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
       if (music == nullptr) loadDue = true;
     }
     if (!detail::WakeOutput()) return;
+    startedAt = playAskedAt != Clock::time_point{} ? playAskedAt : Clock::now();
     playAskedAt = {};
     if (midi != nullptr && music == nullptr && !loading) {
       LoadMusicIfNeeded();  // the output came back since the play: loaded now, like a first play
@@ -261,14 +265,15 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   bool open = false;
   Mix_Chunk* chunk = nullptr;  // null while closed, and when there is no mixer to load into
   std::shared_ptr<const detail::SoundBytes> effect;  // an open wave's bytes, loaded from
-  std::shared_ptr<const detail::SoundBytes> midi;  // an open MIDI file's bytes, played from
-  Mix_Music* music = nullptr;                      // loaded from midi at the first play
-  unsigned opening = 0;      // counts the opens, so that a late load knows it is out of date
-  bool loading = false;      // a MusicLoad is out
-  bool soundWanted = false;  // while it is: whether the last of Play and Stop was a Play
-  bool musicWanted = false;  // the music is to sound once the output is (back) there
-  bool loadDue = false;      // a Play came while there was no output: load once it is there
-  Clock::time_point playAskedAt;     // an effect's play that waits for the output
+  std::shared_ptr<const detail::SoundBytes> midi;    // an open MIDI file's bytes, played from
+  Mix_Music* music = nullptr;                        // loaded from midi at the first play
+  unsigned opening = 0;           // counts the opens, so that a late load knows it is out of date
+  bool loading = false;           // a MusicLoad is out
+  bool soundWanted = false;       // while it is: whether the last of Play and Stop was a Play
+  bool musicWanted = false;       // the music is to sound once the output is (back) there
+  bool loadDue = false;           // a Play came while there was no output: load once it is there
+  Clock::time_point playAskedAt;  // an effect's play that waits for the output
+  Clock::time_point startedAt;    // when the effect playing now was asked for
   std::function<void()> outputBack;  // starts the music's load when the output is back
 };
 
