@@ -118,11 +118,15 @@ case $case in
     # The title picture shows the bar in player 1's red once the window has painted.
     await_pixel $BAR $RED
     echo "painted after $(since "$t0") s with the sound server stopped"
+    # A click that only a running event loop answers: the ratings window opens. The title
+    # picture may show black where the board's holes will be, so no pixel tells a new game.
+    click $BEWERTUNGEN
+    ratings=$(timeout 10 xdotool search --sync --onlyvisible --name '^Bewertungen$') ||
+      fail "the window took no input within 10 s with the sound server stopped"
+    echo "the click on \"Bewertungen\" answered after $(since "$t0") s"
+    xdotool windowmove "$ratings" 0 700 # out of the way of the main window's buttons
     click $NEU
     await_pixel $TOP4 $BLACK
-    taken=$(since "$t0")
-    echo "the click on \"Neues Spiel\" taken after $taken s"
-    awk -v t="$taken" 'BEGIN {exit !(t < 10)}' || fail "the window held up by the stopped server"
     kill -CONT "$ppid_"
     await_rest
     record
