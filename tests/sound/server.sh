@@ -13,7 +13,7 @@
 #   never    no server ever answers: at rest the game costs no CPU and hardly wakes.
 # Usage: server.sh <build dir> stopped|restart|late|stream|never
 set -euo pipefail
-build=$(realpath "$1") case=$2
+build=$(realpath "$1") case=$2 suspend=
 work=$(mktemp -d)
 . "$(dirname "$0")/../support/real-window.sh"
 
@@ -35,15 +35,18 @@ export PULSE_SERVER="unix:$pulse/native"
 export PULSE_COOKIE="$pulse/cookie"
 pa() { HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/runtime" "$@"; }
 
-# start_pulse: the server with a null sink that suspends after 1 s of idleness; returns once it
-# answers. Fails at once when it dies.
+# start_pulse: the server with a null sink; returns once it answers. Fails at once when it dies.
+# With suspend set the sink suspends after 1 s of idleness; without, it runs on, and the
+# recording of its monitor keeps time from its start.
 start_pulse() {
   rm -f "$pulse/native"
-  pa pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disallow-exit \
+  # Started as a plain command, not through pa: its PID must be the server's own, for the
+  # signals.
+  HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/runtime" pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disallow-exit \
     --disable-shm=yes --log-target=file:"$pulse/server.log" \
     --load="module-null-sink sink_name=game" \
     --load="module-native-protocol-unix socket=$pulse/native auth-anonymous=1" \
-    --load="module-suspend-on-idle timeout=1" &
+    ${suspend:+--load="module-suspend-on-idle timeout=1"} &
   ppid_=$!
   for _ in $(seq 200); do
     kill -0 "$ppid_" 2>/dev/null || fail "the sound server died: $(cat "$pulse/server.log")"
@@ -62,7 +65,7 @@ stop_pulse() {
 record() {
   [ -n "$recpid" ] && { kill "$recpid" 2>/dev/null || true; wait "$recpid" 2>/dev/null || true; }
   rm -f "$work/rec.raw"
-  pa parec -d game.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/rec.raw" &
+  HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/runtime" parec -d game.monitor --latency-msec=20 --raw --format=s16le --rate=44100 --channels=2 >"$work/rec.raw" &
   recpid=$!
   sleep 0.3  # the recording stream is up
 }
@@ -77,21 +80,6 @@ rms() {
     awk '/RMS +amplitude/ {print $3}'
 }
 audible() { awk -v r="${1:-0}" 'BEGIN {exit !(r > 0.01)}'; }
-# first_sound <from byte>: seconds from there to the first loud 10 ms of the recording.
-first_sound() {
-  python3 - "$work/rec.raw" "$1" <<'EOF'
-import struct, sys
-data = open(sys.argv[1], 'rb').read()[int(sys.argv[2]) // 4 * 4:]
-window = 441 * 4
-for start in range(0, len(data) - window, window):
-    samples = struct.unpack('<%dh' % (window // 2), data[start:start + window])
-    if (sum(s * s for s in samples) / len(samples)) ** 0.5 > 300:
-        print('%.3f' % (start / 176400)); break
-else:
-    print('none')
-EOF
-}
-
 # fall <column>: a move there, and the RMS of the 0.5 s recorded from the click on.
 fall() {
   local from
@@ -146,14 +134,13 @@ case $case in
     start_pulse
     back=$(now)
     record
-    from=$(rec_bytes)
     for column in 2 3 4; do
+      after=$(since "$back")
       r=$(fall $column)
-      echo "fall in column $column after the restart: RMS $r"
+      echo "fall in column $column, clicked $after s after the server answered again: RMS $r" \
+        "in the 0.5 s from the click"
       audible "$r" || fail "a fall after the restart is silent"
     done
-    echo "first sound $(awk -v s="$(first_sound "$from")" -v w="$(since "$back")" \
-      'BEGIN {print s}') s after the recording of the returned server began"
     ;;
   late)
     start_game "$game" "$work/empty" pulseaudio
@@ -169,6 +156,7 @@ case $case in
     [ "$lines" -eq 1 ] || fail "the line on standard error came $lines times"
     ;;
   stream)
+    suspend=1
     start_pulse
     start_game "$game" "$work/empty" pulseaudio
     new_game
