@@ -6,12 +6,13 @@
 #            a click at once; once the server goes on (SIGCONT) a fall sounds.
 #   restart  the server is restarted during a game: the falls after it sound, and the first one
 #            comes within 2 s of the server's return.
+#   music    the server is restarted while the music plays: the music comes back.
 #   late     the game starts before the server's socket exists: one line on standard error,
 #            then, with the server up, a fall sounds.
 #   stream   the stream's name, icon and role as the server lists them; silent for a few seconds,
 #            the game's stream is gone and the sink can suspend; the next fall still sounds.
 #   never    no server ever answers: at rest the game costs no CPU and hardly wakes.
-# Usage: server.sh <build dir> stopped|restart|late|stream|never
+# Usage: server.sh <build dir> stopped|restart|music|late|stream|never
 set -euo pipefail
 build=$(realpath "$1") case=$2 suspend=
 work=$(mktemp -d)
@@ -141,6 +142,25 @@ case $case in
         "in the 0.5 s from the click"
       audible "$r" || fail "a fall after the restart is silent"
     done
+    ;;
+  music)
+    start_pulse
+    start_game "$game" "$work/empty" pulseaudio
+    await_rest
+    record
+    from=$(rec_bytes)
+    click $MUSIK
+    r=$(rms "$from" 3)
+    echo "music before the restart: RMS $r"
+    audible "$r" || fail "the music is silent before the restart"
+    stop_pulse
+    start_pulse
+    record
+    sleep 3
+    from=$(rec_bytes)
+    r=$(rms "$from" 2)
+    echo "music 3 s after the restart: RMS $r (it starts again from the beginning)"
+    audible "$r" || fail "the music stayed silent after the restart"
     ;;
   late)
     start_game "$game" "$work/empty" pulseaudio
