@@ -1,7 +1,5 @@
 #include "AudioSystem.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -215,32 +213,6 @@ bool HoldsPausedSound() {
   return sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() != 0;
 }
 
-// A sound server restarted while the output rested is not seen by SDL, whose audio thread
-// sleeps: the stream it holds is dead, and the first sound after would go nowhere. The server's
-// socket tells: a new server makes a new one. Where the game talks to another kind of output
-// there is no such socket, and nothing is looked at.
-std::string ServerSocket() {
-  const char* server = std::getenv("PULSE_SERVER");
-  if (server != nullptr && std::string(server).starts_with("unix:")) return server + 5;
-  if (server != nullptr && *server == '/') return server;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (server == nullptr && runtime != nullptr) return std::string(runtime) + "/pulse/native";
-  return {};
-}
-struct SocketIdentity {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const SocketIdentity&) const = default;
-};
-SocketIdentity ServerIdentity() {
-  static const std::string path = ServerSocket();
-  struct stat info;
-  if (path.empty() || stat(path.c_str(), &info) != 0) return {};
-  return {true, info.st_dev, info.st_ino};
-}
-SocketIdentity openedServer;  // at the last open on the real device
-
 // Mix_OpenAudio does not say which device it opened; it is the only one this program opens.
 SDL_AudioDeviceID FindMixerDevice() {
   for (SDL_AudioDeviceID id = 1; id < 64; ++id) {
@@ -254,8 +226,7 @@ SDL_AudioDeviceID FindMixerDevice() {
 bool DeviceLost() {
   const State& state = TheState();
   if (state.output != Output::kMixer || state.fellBack) return false;
-  if (Sdl().SDL_GetAudioDeviceStatus(state.device) == SDL_AUDIO_STOPPED) return true;
-  return state.resting && openedServer.exists && !(ServerIdentity() == openedServer);
+  return Sdl().SDL_GetAudioDeviceStatus(state.device) == SDL_AUDIO_STOPPED;
 }
 
 void Unrest() {
@@ -353,7 +324,6 @@ void FinishJob() {
     sdl.Mix_HookMusicFinished(&SoundEnded);
     lossPosted = false;
     watchedDevice = state.fellBack ? 0 : state.device;
-    openedServer = state.fellBack ? SocketIdentity{} : ServerIdentity();
     sdl.Mix_SetPostMix(&AfterMix, nullptr);
     for (AudioClient* client : state.clients) {
       if (client != nullptr && state.output == Output::kMixer) client->OutputReady();

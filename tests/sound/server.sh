@@ -198,6 +198,15 @@ case $case in
     echo "sink $state $(since "$t0") s after the last fall"
     [ "$state" = SUSPENDED ] || fail "the sink stayed $state while the game was silent"
     [ -z "$(pa pactl list sink-inputs short)" ] || fail "the game's stream stayed open"
+    # The pointer moved over the board: the stream opens again before any click.
+    xdotool mousemove $(($(cell_x 5) + ox)) $(($(cell_y 2) + oy))
+    t0=$(now)
+    for _ in $(seq 100); do
+      [ -n "$(pa pactl list sink-inputs short)" ] && break
+      sleep 0.02
+    done
+    [ -n "$(pa pactl list sink-inputs short)" ] || fail "the pointer over the board did not open the stream"
+    echo "stream open again $(since "$t0") s after the pointer moved"
     record
     r=$(fall 5)
     echo "fall after the rest: RMS $r"
