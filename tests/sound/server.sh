@@ -220,13 +220,21 @@ case $case in
     sleep 2 # a try at the server, which is not there, has ended
     await_rest
     task() { cat /proc/"$gpid"/task/*/stat | awk '{sub(/.*\) /, ""); s += $12 + $13} END {print s}'; }
-    wakes() { cat /proc/"$gpid"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'; }
-    t0=$(task) w0=$(wakes)
+    # Per thread, so that a thread that ends meanwhile (the try at the server) counts nothing.
+    wakes() {
+      for t in /proc/"$gpid"/task/*; do
+        echo "${t##*/} $(awk '/ctxt_switches/ {s += $2} END {print s}' "$t/status" 2>/dev/null)"
+      done
+    }
+    t0=$(task)
+    wakes >"$work/wakes0"
     sleep 5
-    t1=$(task) w1=$(wakes)
-    echo "waiting for a server that never comes: $((t1 - t0)) ticks, $((w1 - w0)) wake-ups in 5 s"
+    t1=$(task)
+    wakes >"$work/wakes1"
+    w=$(join "$work/wakes0" "$work/wakes1" | awk '{s += $3 - $2} END {print s + 0}')
+    echo "waiting for a server that never comes: $((t1 - t0)) ticks, $w wake-ups in 5 s"
     [ $((t1 - t0)) -le 2 ] || fail "the game spends CPU while it waits for the server"
-    [ $((w1 - w0)) -le 10 ] || fail "the game wakes while it waits for the server"
+    [ "$w" -le 10 ] || fail "the game wakes while it waits for the server"
     lines=$(grep -c "keine Tonausgabe verfügbar" "$work/game.log" || true)
     [ "$lines" -eq 1 ] || fail "the line on standard error came $lines times"
     ;;
