@@ -31,6 +31,8 @@ test_packages=(
   # the game read as a screen reader reads it, over the real accessibility bus, and heard
   # through Debian's screen reader with its speech server
   at-spi2-core python3-pyatspi orca speech-dispatcher
+  # the sound-server tests: a PulseAudio server of their own, recorded from a null sink's monitor
+  pulseaudio pulseaudio-utils
   # evidence when a real-window test gives up (backtraces), and which allocation grows
   gdb heaptrack valgrind
   # the Wayland window test: a headless compositor

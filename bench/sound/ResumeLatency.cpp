@@ -2,6 +2,10 @@
 // first sample of the sound (seen by a post-mix hook on the audio thread), and until it is in the
 // file that SDL's "disk" driver writes (which adds the driver's own buffering). Once with the
 // output resting (as every move finds it), once with it awake because a silent sound keeps playing.
+// With "server" as its argument it runs on the sound server that PULSE_SERVER names, with the
+// output's thread and its closing after a silence as in the game, and times the mixing alone in
+// four states: awake, resting, closed after a silence, and closed with input just before the play
+// (the pointer moves to the column before the click).
 // Built and run by bench/resume.sh.
 #include <SDL_mixer.h>
 #include <unistd.h>
@@ -18,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "AudioSystem_p.h"
 #include "ByteWriter.h"
 #include "MediaPlayer.h"
 
@@ -61,7 +66,93 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+// The game's event loop, as far as the sound output needs one: posted service calls and the one
+// timer, run on this thread.
+std::atomic<bool> posted{false};
+Clock::time_point timerAt = Clock::time_point::max();
+void Pump(std::chrono::milliseconds span) {
+  const Clock::time_point end = Clock::now() + span;
+  do {
+    if (posted.exchange(false) || Clock::now() >= timerAt) {
+      if (Clock::now() >= timerAt) timerAt = Clock::time_point::max();
+      plumpsel::sound::ServiceOutput();
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  } while (Clock::now() < end);
+}
+
+int OnServer() {
+  using plumpsel::sound::MediaPlayer;
+  namespace detail = plumpsel::sound::detail;
+  plumpsel::sound::SetServiceHooks(
+      [] { posted = true; },
+      [](int ms) {
+        timerAt = ms < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(ms);
+      });
+  WriteWav("Fallen.WAV", 4410, 8000);
+  WriteWav("silence.wav", 44100 * 60, 0);
+  MediaPlayer effect("MP1");
+  MediaPlayer keepAwake("MP3");
+  effect.SetFileName("Fallen.WAV");
+  keepAwake.SetFileName("silence.wav");
+  effect.Open();
+  keepAwake.Open();
+  Pump(std::chrono::milliseconds(500));
+  enum class Before { kAwake, kResting, kClosed, kClosedAfterInput };
+  const std::pair<Before, const char*> states[] = {
+      {Before::kAwake, "awake (silence plays):"},
+      {Before::kResting, "resting:"},
+      {Before::kClosed, "closed after a silence:"},
+      {Before::kClosedAfterInput, "closed, input 150 ms before:"}};
+  for (const auto& [before, label] : states) {
+    std::vector<double> mixed;
+    const bool closed = before == Before::kClosed || before == Before::kClosedAfterInput;
+    const int rounds = closed ? 5 : 20;
+    // A paused sound keeps the output open; past the first state nothing else is held.
+    if (before != Before::kAwake && keepAwake.IsOpen()) keepAwake.Close();
+    for (int round = 0; round < rounds; ++round) {
+      if (before == Before::kAwake) keepAwake.Play();
+      effect.Open();
+      Pump(std::chrono::milliseconds(150));
+      if (closed) {
+        while (!detail::OutputClosedForRest()) Pump(std::chrono::milliseconds(50));
+        if (before == Before::kClosedAfterInput) {
+          plumpsel::sound::NoteActivity();
+          Pump(std::chrono::milliseconds(150));
+        }
+      }
+      Mix_SetPostMix(&PostMix, nullptr);  // the output may have been opened anew
+      mixedAt = 0;
+      const Clock::time_point start = Clock::now();
+      effect.Play();
+      while (mixedAt == 0) {
+        Pump(std::chrono::milliseconds(1));
+        Mix_SetPostMix(&PostMix, nullptr);
+      }
+      mixed.push_back(std::chrono::duration<double, std::milli>(
+                          Clock::time_point(Clock::duration(mixedAt.load())) - start)
+                          .count());
+      while (effect.IsPlaying()) Pump(std::chrono::milliseconds(5));
+      if (before == Before::kAwake) keepAwake.Stop();
+    }
+    std::printf("%-30s mixed after median %6.1f ms, max %6.1f ms (%d plays)\n", label,
+                Median(mixed), *std::max_element(mixed.begin(), mixed.end()), rounds);
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "server") {
+    const fs::path folder =
+        fs::temp_directory_path() / ("plumpsel-resume-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    const int status = OnServer();
+    fs::current_path(fs::temp_directory_path());
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return status;
+  }
   const fs::path folder =
       fs::temp_directory_path() / ("plumpsel-resume-" + std::to_string(getpid()));
   fs::create_directories(folder);

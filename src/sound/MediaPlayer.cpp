@@ -1,5 +1,6 @@
 #include "MediaPlayer.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,13 @@
 
 namespace plumpsel::sound {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A play made while the output was still opening starts when it opens, if that is this soon
+// after: the start sound then still greets the window, and a fall's sound still goes with its
+// fall. Later it is dropped, as a device that fails to play drops it.
+constexpr std::chrono::milliseconds kLatePlay{500};
 
 Journal& TheJournal() {
   static Journal journal;
@@ -28,10 +36,13 @@ struct MusicLoad::State {
   std::string error;
 };
 
-MusicLoad::MusicLoad(std::unique_ptr<State> state) : state_(std::move(state)) {}
+MusicLoad::MusicLoad(std::unique_ptr<State> state) : state_(std::move(state)) {
+  detail::HoldMixer(true);
+}
 
 MusicLoad::~MusicLoad() {
   if (state_->music != nullptr) detail::Sdl().Mix_FreeMusic(state_->music);
+  detail::HoldMixer(false);
 }
 
 void MusicLoad::Run() noexcept {
@@ -63,7 +74,45 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  void ReleaseAudio() noexcept override { CloseFile(); }
+  // The file stays open; what sounded is halted and freed with the mixer. Music that was
+  // audible is wanted again: a MIDI tune cannot be wound to where it was, so it starts again
+  // from the beginning once the output is back.
+  void ReleaseAudio() noexcept override {
+    if (OwnsMusic() && Playing()) musicWanted = loadDue = true;
+    // An effect cut off right after its start (the server went away under it) is played again.
+    if (chunk != nullptr && Playing() && Clock::now() - startedAt <= kLatePlay) {
+      playAskedAt = startedAt;
+    }
+    FreeMixerObjects();
+  }
+
+  void OutputReady() noexcept override {
+    if (!open) return;
+    if (effect != nullptr && chunk == nullptr) {
+      try {
+        chunk = detail::LoadEffect(*effect, true);
+      } catch (const MediaError&) {
+        return;  // checked at the open; a mixer that refuses it now plays nothing, unreported
+      }
+    }
+    const bool late = playAskedAt != Clock::time_point{} && Clock::now() - playAskedAt <= kLatePlay;
+    playAskedAt = {};
+    if (chunk != nullptr) {
+      if (late) Resume();
+    } else if (midi != nullptr && loadDue && !loading) {
+      if (outputBack) {
+        outputBack();  // the control loads the synthesizer away from this thread
+      } else {
+        loadDue = false;
+        try {
+          music = detail::LoadMusic(*midi);
+        } catch (const MediaError&) {
+          return;  // said by the next Play, which loads again
+        }
+        if (musicWanted) Resume();
+      }
+    }
+  }
 
   // The line is only put together when someone listens: every move logs an open and a play.
   void Log(const char* event) const {
@@ -82,17 +131,19 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   // The player takes its channel on its first open, not when it is made: a player that is
   // never opened loads no sound library.
+  // The bytes are kept: a mixer that opens later, or again, loads them then.
   void OpenFile() {
-    const bool mixer = detail::StartOutput();
     if (channel < 0) channel = detail::AttachClient(this);
+    const bool mixer = detail::StartOutput();
     detail::SoundBytes file = detail::ReadSoundFile(fileName);
     path = file.path;
     if (detail::DeviceFor(fileName) == detail::Device::kSequencer) {
       detail::CheckMusic(file);
       // The synthesizer and its sound font are big; they load when the music is first played.
-      if (mixer) midi = std::make_shared<const detail::SoundBytes>(std::move(file));
+      midi = std::make_shared<const detail::SoundBytes>(std::move(file));
     } else {
       chunk = detail::LoadEffect(file, mixer);
+      effect = std::make_shared<const detail::SoundBytes>(std::move(file));
     }
     open = true;
   }
@@ -112,7 +163,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   }
 
   void LoadMusicIfNeeded() {
-    if (music != nullptr || midi == nullptr) return;
+    if (music != nullptr || midi == nullptr || !detail::MixerOpen()) return;
     try {
       music = detail::LoadMusic(*midi);
     } catch (const MediaError& error) {
@@ -121,6 +172,19 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   }
 
   void CloseFile() noexcept {
+    FreeMixerObjects();
+    effect.reset();
+    midi.reset();
+    loading = false;
+    soundWanted = false;
+    musicWanted = false;
+    loadDue = false;
+    playAskedAt = {};
+    path.clear();
+    open = false;
+  }
+
+  void FreeMixerObjects() noexcept {
     const detail::SdlApi& sdl = detail::Sdl();
     if (chunk != nullptr) {
       sdl.Mix_HaltChannel(channel);
@@ -135,18 +199,27 @@ struct MediaPlayer::Impl final : detail::AudioClient {
       sdl.Mix_FreeMusic(music);
       music = nullptr;
     }
-    midi.reset();
-    loading = false;
-    soundWanted = false;
-    path.clear();
-    open = false;
   }
 
   // Without a mixer (no output at all) the file is open but nothing sounds; play and stop then
   // do nothing, like a device that fails to play.
+  // While the output is opening a play is only noted: OutputReady starts it.
   void Resume() {
     const detail::SdlApi& sdl = detail::Sdl();
-    if (chunk != nullptr || music != nullptr) detail::WakeOutput();
+    if (effect != nullptr) {
+      playAskedAt = Clock::now();
+    } else if (midi != nullptr) {
+      musicWanted = true;
+      if (music == nullptr) loadDue = true;
+    }
+    if (!detail::WakeOutput()) return;
+    startedAt = playAskedAt != Clock::time_point{} ? playAskedAt : Clock::now();
+    playAskedAt = {};
+    if (midi != nullptr && music == nullptr && !loading) {
+      LoadMusicIfNeeded();  // the output came back since the play: loaded now, like a first play
+    }
+    musicWanted = false;
+    loadDue = false;
     if (chunk != nullptr) {
       if (sdl.Mix_Playing(channel) == 0) {
         // Never started, or ended: from the beginning (-1: no time limit, as Mix_PlayChannel).
@@ -165,6 +238,9 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   void Pause() {
     const detail::SdlApi& sdl = detail::Sdl();
+    playAskedAt = {};
+    musicWanted = false;
+    if (!detail::MixerOpen()) return;
     if (chunk != nullptr) {
       if (sdl.Mix_Playing(channel) != 0 && sdl.Mix_Paused(channel) == 0) sdl.Mix_Pause(channel);
     } else if (OwnsMusic()) {
@@ -173,6 +249,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   }
 
   bool Playing() const {
+    if (!detail::MixerOpen()) return false;
     const detail::SdlApi& sdl = detail::Sdl();
     if (chunk != nullptr) return sdl.Mix_Playing(channel) != 0 && sdl.Mix_Paused(channel) == 0;
     if (OwnsMusic()) return sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() == 0;
@@ -187,11 +264,17 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   int channel = -1;
   bool open = false;
   Mix_Chunk* chunk = nullptr;  // null while closed, and when there is no mixer to load into
-  std::shared_ptr<const detail::SoundBytes> midi;  // an open MIDI file's bytes, played from
-  Mix_Music* music = nullptr;                      // loaded from midi at the first play
-  unsigned opening = 0;      // counts the opens, so that a late load knows it is out of date
-  bool loading = false;      // a MusicLoad is out
-  bool soundWanted = false;  // while it is: whether the last of Play and Stop was a Play
+  std::shared_ptr<const detail::SoundBytes> effect;  // an open wave's bytes, loaded from
+  std::shared_ptr<const detail::SoundBytes> midi;    // an open MIDI file's bytes, played from
+  Mix_Music* music = nullptr;                        // loaded from midi at the first play
+  unsigned opening = 0;           // counts the opens, so that a late load knows it is out of date
+  bool loading = false;           // a MusicLoad is out
+  bool soundWanted = false;       // while it is: whether the last of Play and Stop was a Play
+  bool musicWanted = false;       // the music is to sound once the output is (back) there
+  bool loadDue = false;           // a Play came while there was no output: load once it is there
+  Clock::time_point playAskedAt;  // an effect's play that waits for the output
+  Clock::time_point startedAt;    // when the effect playing now was asked for
+  std::function<void()> outputBack;  // starts the music's load when the output is back
 };
 
 MediaPlayer::MediaPlayer(std::string name) : impl_(std::make_unique<Impl>(std::move(name))) {}
@@ -253,9 +336,12 @@ void MediaPlayer::Stop() {
 
 std::shared_ptr<MusicLoad> MediaPlayer::TakeMusicLoad() {
   Impl& p = *impl_;
-  if (!p.open || p.music != nullptr || p.midi == nullptr || p.loading) return nullptr;
+  // The synthesizer is made for the open mixer, which stays open while the load is out.
+  if (!p.open || p.music != nullptr || p.midi == nullptr || p.loading || !detail::MixerOpen())
+    return nullptr;
   p.loading = true;
-  p.soundWanted = false;
+  p.soundWanted = std::exchange(p.musicWanted, false);
+  p.loadDue = false;
   auto state = std::make_unique<MusicLoad::State>();
   state->bytes = p.midi;
   state->opening = p.opening;
@@ -269,6 +355,13 @@ void MediaPlayer::FinishMusicLoad(MusicLoad& load) {
   p.loading = false;
   if (done.failed) p.FailToLoad(MediaError(done.error));
   p.music = std::exchange(done.music, nullptr);
+  if (!detail::MixerOpen()) {
+    // The output went away while the synthesizer loaded: it was made for the mixer that is gone.
+    detail::Sdl().Mix_FreeMusic(p.music);
+    p.music = nullptr;
+    p.musicWanted = p.loadDue = p.soundWanted;
+    return;
+  }
   if (p.soundWanted) {
     p.Resume();
   } else {
@@ -280,6 +373,14 @@ void MediaPlayer::Close() {
   impl_->Log("close");
   impl_->CloseFile();
   RestIfSilent();
+}
+
+void MediaPlayer::SetOutputBackHook(std::function<void()> hook) {
+  impl_->outputBack = std::move(hook);
+}
+
+bool MediaPlayer::WaitsForOutput() const {
+  return impl_->open && impl_->midi != nullptr && impl_->loadDue && !impl_->loading;
 }
 
 bool MediaPlayer::IsOpen() const {

@@ -78,7 +78,14 @@ class MediaPlayer {
   /// Closes the open file, stopping its sound. Harmless when nothing is open.
   void Close();
 
+  /// Called on the player's thread when the sound output is back (it opened late, or again
+  /// after it was lost) while music is to sound: the owner then takes a MusicLoad as for a first
+  /// Play, and the music starts from the beginning. Without a hook the player loads it itself.
+  void SetOutputBackHook(std::function<void()> hook);
+
   bool IsOpen() const;
+  /// Whether the music was played but waits for the sound output to open before it can load.
+  bool WaitsForOutput() const;
   /// Whether the sound is audible right now (not paused, not ended).
   bool IsPlaying() const;
 
@@ -101,5 +108,23 @@ void RestIfSilent();
 /// calling thread when one is cut off; may only post a later call of RestIfSilent to the thread
 /// that uses the players, nothing else. Empty by default.
 void SetWakeHook(std::function<void()> hook);
+
+/// How the sound output reaches the thread that uses the players. post is called on any thread
+/// (SDL's audio thread, the output's own thread) and may only post a later call of ServiceOutput
+/// to the players' thread; timer(ms) asks, on the players' thread, for one call of ServiceOutput
+/// in ms milliseconds, replacing the one asked for before (-1: none). Once they are installed,
+/// opening and closing the output never hold the players' thread: they run on a thread of their
+/// own. Without them (the default) the output opens and closes on the spot and never closes for
+/// rest. Install before the first player opens a file.
+void SetServiceHooks(std::function<void()> post, std::function<void(int milliseconds)> timer);
+
+/// Takes a finished open or close of the output back, notices an output that was lost, and lets
+/// the output rest or close when the game has been silent for a while. Players' thread only.
+void ServiceOutput();
+
+/// The user has done something (moved the pointer over a window, pressed a key or a button): a
+/// sound may follow at once, so an output closed for rest is opened again now, in the
+/// background, and stays open a while longer. Cheap enough for every input event.
+void NoteActivity();
 
 }  // namespace plumpsel::sound

@@ -53,7 +53,8 @@ namespace plumpsel::sound::detail {
   X(Mix_PlayingMusic)               \
   X(Mix_PausedMusic)                \
   X(Mix_ChannelFinished)            \
-  X(Mix_HookMusicFinished)
+  X(Mix_HookMusicFinished)          \
+  X(Mix_SetPostMix)
 
 /// One pointer per function, named like the function itself.
 struct SdlApi {

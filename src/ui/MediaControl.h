@@ -25,15 +25,19 @@ class MediaControl : public QWidget {
   void Open() { player_.Open(); }
   /// The first play of music loads its synthesizer on a thread of its own, under the busy
   /// cursor, and returns at once: the window goes on, and the music starts once it has loaded.
-  /// A load that fails is reported then, like a failed open.
+  /// A load that fails is reported then, like a failed open. While the sound output is still
+  /// opening, the busy cursor shows until it is there and the load has run.
   void Play();
-  void Stop() { player_.Stop(); }
+  void Stop();
 
   QToolButton* PlayButton() const { return button_; }
 
  private:
   friend class MediaControlPrivate;
 
+  /// Starts the music's load on the loader thread when it is due (the first play, or the output
+  /// back while the music is to sound).
+  void LoadMusic();
   /// Back on the GUI thread once the loader thread has done its work.
   void MusicLoaded();
 
