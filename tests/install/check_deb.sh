@@ -10,7 +10,7 @@ deb=$(ls "$out"/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for lib in libqt6widgets6 libsdl2-mixer-2.0-0 libjpeg62-turbo libc6 timgm6mb-soundfont qt6-qpa-plugins \
-  qt6-wayland; do
+  qt6-wayland qt6-translations-l10n; do
   grep -q "$lib" <<<"$depends" || { echo "package does not depend on $lib"; exit 1; }
 done
 contents=$(dpkg-deb -c "$deb")
