@@ -12,6 +12,9 @@ trap '[ -n "$fake" ] && kill "$fake" 2>/dev/null; rm -rf "$work"' EXIT
 cp "$(command -v sleep)" "$work/orca"
 "$work/orca" 3600 &
 fake=$!
+# The caller's session names its own accessibility bus and speech server; the test must use
+# neither (here they lead nowhere, so a test that took them would not hear Orca).
+export AT_SPI_BUS_ADDRESS="unix:path=$work/no-bus" SPEECHD_ADDRESS="unix_socket:$work/no-speechd"
 failures=0
 # fault | what the test must say | its status
 CASES=(
@@ -23,7 +26,8 @@ for row in "${CASES[@]}"; do
   IFS='|' read -r fault said status <<<"$row"
   name=${fault:-none}
   got=0
-  PLUMPSEL_ORCA_FAULT=$fault bash "$(dirname "$0")/orca.sh" "$game" "$sounds" "$out/${name%%:*}" \
+  # A run that hangs shows as one that ended far too late.
+  PLUMPSEL_ORCA_FAULT=$fault timeout 240 bash "$(dirname "$0")/orca.sh" "$game" "$sounds" "$out/${name%%:*}" \
     "$python" >"$work/run.txt" 2>&1 || got=$?
   ended=$(date +%s%N)
   verdict=ok

@@ -37,11 +37,11 @@ cleanup() {
   # The play, then Orca and the speech server it started go before the X server and the buses
   # they talk to; left behind, they would keep asking the bus to restart the accessibility registry.
   [ -n "$tpid" ] && kill "$tpid" 2>/dev/null || true
-  # After a failure Orca may hang: it is not waited for. A stopped Orca is woken to end, and so is
-  # script, which stops itself with its child.
+  # After a failure Orca may hang or be stopped, and script stops itself with its child: both
+  # are killed, not waited for.
   [ "$status" -eq 0 ] || signal=KILL
   for pid in $orca $opid; do
-    kill "-$signal" "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || true
+    kill "-$signal" "$pid" 2>/dev/null || true
   done
   for pid in $orca $opid; do
     timeout 10 tail --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
