@@ -43,8 +43,15 @@ for f in usr/games/plumpsel usr/bin/plumpsel-analyse; do
   file "$root/$f" | grep -q ", stripped" || { echo "/$f is not stripped"; fail=1; }
 done
 "$root/usr/games/plumpsel" --version >/dev/null || { echo "the packaged game does not run"; fail=1; }
-gzip -t "$root"/usr/share/man/man*/*.gz "$root/usr/share/doc/plumpsel/changelog.Debian.gz" ||
-  fail=1
+# Every compressed file as Debian's tools compress it: best compression, no name or time stamp
+# (so the package is the same at every build).
+for f in "$root"/usr/share/man/man*/*.gz "$root/usr/share/doc/plumpsel/changelog.Debian.gz"; do
+  gzip -dc "$f" | gzip -9n | cmp -s - "$f" || { echo "${f#"$root"} is not compressed as gzip -9n"; fail=1; }
+done
+# The changelog's latest entry is the package's version.
+version=$(dpkg-deb -f "$deb" Version)
+zcat "$root/usr/share/doc/plumpsel/changelog.Debian.gz" | head -n 1 | grep -qF "plumpsel ($version) " ||
+  { echo "the changelog's latest entry is not version $version"; fail=1; }
 
 # lintian's verdict: every line is shown, an error fails.
 command -v lintian >/dev/null || { echo "lintian is missing (scripts/install-deps.sh test)"; exit 1; }
