@@ -2,7 +2,8 @@
 # The screen reader test beside the user's own screen reader: a process named orca (a copy of
 # sleep, for Orca finds its others by process name) runs through the test played as it is, and
 # with its own Orca killed or stopped a few seconds into the play. The test passes beside it,
-# fails within 30 s of its Orca's end or silence, and the other process survives every run.
+# fails within 30 s of its Orca's end or silence, and the other process survives every run; and
+# no Orca started outside during a run could see the test's own by its name.
 # Usage: orca-alone.sh <game> <sound folder> <folder for what was heard> <python>
 set -euo pipefail
 game=$1 sounds=$2 out=$3 python=$4
@@ -28,7 +29,15 @@ for row in "${CASES[@]}"; do
   got=0
   # A run that hangs shows as one that ended far too late.
   PLUMPSEL_ORCA_FAULT=$fault timeout 240 bash "$(dirname "$0")/orca.sh" "$game" "$sounds" "$out/${name%%:*}" \
-    "$python" >"$work/run.txt" 2>&1 || got=$?
+    "$python" >"$work/run.txt" 2>&1 &
+  run=$!
+  # What an Orca of the user's, started now, would see: every process of the user named orca.
+  : >"$work/seen"
+  while kill -0 "$run" 2>/dev/null; do
+    pgrep -u "$(id -u)" -x orca >>"$work/seen" || true
+    sleep 0.5
+  done
+  wait "$run" || got=$?
   ended=$(date +%s%N)
   verdict=ok
   [ "$got" -eq "$status" ] || verdict="FAIL (status $got, expected $status)"
@@ -44,6 +53,8 @@ for row in "${CASES[@]}"; do
     fi
   fi
   kill -0 "$fake" 2>/dev/null || verdict="FAIL (the other process named orca is gone)"
+  others=$(sort -u "$work/seen" | grep -vx "$fake" | tr '\n' ' ' || true)
+  [ -z "$others" ] || verdict="FAIL (the test's Orca is seen from outside by its name: $others)"
   echo "$verdict: fault ${fault:-none}"
   if [ "$verdict" != ok ]; then
     failures=$((failures + 1))

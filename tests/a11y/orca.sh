@@ -68,8 +68,10 @@ AudioALSADevice "null"
 CONF
 # Orca writes its debug log in blocks to a file, line by line to a terminal: it gets one. Its
 # own words are English, so what is expected of them does not follow the machine's language.
-LANG=C.UTF-8 LANGUAGE=en script -qfec "exec orca --debug-file=/dev/stdout" /dev/null \
-  >"$work/orca.log" 2>&1 </dev/null &
+# It runs under another process name than "orca", so that no Orca outside sees it (orca-launch.py).
+LANG=C.UTF-8 LANGUAGE=en script -qfec \
+  "exec $(printf '%q' "$python") $(printf '%q' "$(dirname "$0")/orca-launch.py") --debug-file=/dev/stdout" \
+  /dev/null >"$work/orca.log" 2>&1 </dev/null &
 opid=$!
 for _ in $(seq 600); do
   [ -n "$orca" ] || orca=$(pgrep -P "$opid") || true
