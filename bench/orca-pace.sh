@@ -2,7 +2,8 @@
 # How a screen reader keeps pace with the game: the screen reader test (Orca 43 with a silent
 # speech-dispatcher) played RUNS times (3); for each, how long after the key Orca spoke a move,
 # how many moves of the computer's game against itself it spoke, and how long after the
-# end-of-game box appeared Orca spoke it. Figures only; the test itself judges no time.
+# end-of-game box appeared Orca spoke it. Figures only; the test itself judges no time. Each run
+# has an Orca of its own in a PID namespace of its own (orca.sh), the user's own Orca left alone.
 # Usage: bench/orca-pace.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

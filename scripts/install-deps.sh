@@ -19,6 +19,8 @@ run_packages=(
   libjpeg-dev
   # fonts used by the windows and the log
   fonts-dejavu-core
+  # the toolkit's own texts (context menus, dialog buttons) in German
+  qt6-translations-l10n
 )
 
 test_packages=(
@@ -40,7 +42,7 @@ test_packages=(
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # desktop integration checks and packaging
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
 )
 
 case "$set_name" in

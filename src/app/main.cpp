@@ -8,6 +8,7 @@
 #include "CommandLine.h"
 #include "MediaPlayer.h"
 #include "Platform.h"
+#include "Translations.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -18,6 +19,9 @@ int main(int argc, char* argv[]) {
   if (!line.start) return line.exitStatus;
 
   plumpsel::ui::Application app(argc, argv, QStringLiteral("Plumpsel"));
+  // Before the first window: the toolkit's own texts (context menus, dialog buttons) are German
+  // like the game's.
+  plumpsel::ui::InstallToolkitTranslation(app);
   // The sounds installed with the program, found from where the program itself lies, so that
   // any prefix, a staged or a moved install work; a sound in the working folder still wins.
   const QString data = QDir::cleanPath(QCoreApplication::applicationDirPath() +
