@@ -19,6 +19,7 @@
 #include "Accessibility.h"
 #include "BoardDescription.h"
 #include "BoardGeometry.h"
+#include "KeyRules.h"
 #include "Layout.h"
 #include "Platform.h"
 #include "RingIcon.h"
@@ -96,47 +97,6 @@ void SetDisabledCaption(QCheckBox* box, const QColor& back) {
   palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
   palette.setColor(QPalette::Disabled, QPalette::Text, dimmed);
   box->setPalette(palette);
-}
-
-// The column a digit key 1 to 7 names, on the main row or on the number pad (there only while
-// it types digits: with Num Lock off its keys move, and screen readers use them for their own
-// commands), held or not; 0 for any other key. Shift may be held, as some layouts need it for
-// digits; with Ctrl, Alt or Meta a digit is some other command.
-int DigitColumn(const QKeyEvent& key) {
-  if ((key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier) return 0;
-  if (key.key() < Qt::Key_1 || key.key() > Qt::Key_7) return 0;
-  return key.key() - Qt::Key_0;
-}
-
-// The column a digit key plays. Held keys repeat, which no click does: only the first press
-// counts.
-int ColumnOfKey(const QKeyEvent& key) {
-  return key.isAutoRepeat() ? 0 : DigitColumn(key);
-}
-
-// What a key typed on the focused board does there. Only bare keys: held with Shift, Ctrl, Alt
-// or Meta they are the desktop's or the screen reader's commands. The number pad's arrows, with
-// Num Lock off, count as arrows; a screen reader that takes them for its review commands never
-// lets them through.
-std::optional<TForm1::BoardKey> BoardKeyOf(const QKeyEvent& key) {
-  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return std::nullopt;
-  switch (key.key()) {
-    case Qt::Key_Left:
-      return TForm1::BoardKey::Left;
-    case Qt::Key_Right:
-      return TForm1::BoardKey::Right;
-    case Qt::Key_Home:
-      return TForm1::BoardKey::First;
-    case Qt::Key_End:
-      return TForm1::BoardKey::Last;
-    case Qt::Key_Down:
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return TForm1::BoardKey::Drop;
-    default:
-      return std::nullopt;
-  }
 }
 
 }  // namespace
@@ -352,8 +312,12 @@ bool TForm1::TakeKeyFirst(QObject* receiver, QKeyEvent* key) {
   // Its release and its repeats are taken with it, so that no half of a key reaches the reader.
   if (key->type() != QEvent::KeyPress || key->isAutoRepeat()) return true;
   NoteInput(this);
-  RunHandler([this, column] { FormKeyDown(column); });
+  PlayDigit(column);
   return true;
+}
+
+void TForm1::PlayDigit(int column) {
+  RunHandler([this, column] { FormKeyDown(column); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -380,7 +344,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     const int column = ColumnOfKey(*static_cast<QKeyEvent*>(event));
     if (widget != nullptr && widget->window() == this && column != 0) {
-      RunHandler([this, column] { FormKeyDown(column); });
+      PlayDigit(column);
       return true;
     }
   }

@@ -13,6 +13,7 @@
 #include "BoardGeometry.h"
 #include "BoardImage.h"
 #include "Game.h"
+#include "KeyRules.h"
 #include "MediaControl.h"
 #include "SpokenNotice.h"
 #include "TitlePicture.h"
@@ -70,11 +71,8 @@ class TForm1 : public QWidget, public GameHost {
   /// A digit key 1 to 7 typed anywhere in the main window: a move into that column, where a
   /// click into it would make one.
   void FormKeyDown(int column);
-  /// The keys of the focused board: Left and Right move the column marker, stopping at the edges;
-  /// Home and End put it on the first and last column; Down, Space and Return drop into the
-  /// marked column, where a click into it would. repeated: the key is held.
-  enum class BoardKey { Left, Right, First, Last, Drop };
-  Q_ENUM(BoardKey)
+  /// A key of the focused board (KeyRules.h): the marker stops at the edges; a drop goes into
+  /// the marked column, where a click into it would. repeated: the key is held.
   void Image1KeyDown(BoardKey key, bool repeated);
   void box1Click();
   void box2Click();
@@ -137,6 +135,8 @@ class TForm1 : public QWidget, public GameHost {
   void SetControlEnabled(QWidget* control, bool enabled);
   /// A key the window takes before anything else sees it, screen readers included.
   bool TakeKeyFirst(QObject* receiver, QKeyEvent* key);
+  /// The one way a digit key becomes a move, whichever entrance took it.
+  void PlayDigit(int column);
   /// Input in the game's own windows lets idle moves held after a failure start again.
   void NoteInput(QObject* watched);
   void UpdateComputerButton();
