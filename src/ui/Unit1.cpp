@@ -168,7 +168,7 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
   Image1->setAccessibleName(QStringLiteral("Spielfeld"));
   // A focus stop, so that the whole position can be heard whenever the player asks for it.
   Image1->setFocusPolicy(Qt::TabFocus);
-  notice_ = new SpokenNotice(this);
+  speech_.emplace(this, Image1);
 
   Panel2 = MakePanel(this, 2 * kBevel);
   SetBackground(Panel2, ToQColor(kRed));
@@ -259,7 +259,7 @@ void TForm1::FormCreate() {
   game_.Init();
   // The middle column, where a player who cannot see starts equally far from both edges.
   Image1->SetMarker((game_.Cols + 1) / 2, game_.Cols);
-  DescribeBoard();
+  speech_->DescribeBoard(game_, GameStarted);
   MP1->hide();
   if (Application* app = Application::Instance()) {
     app->SetIdleHandler([this] { MyIdleHandler(); });
@@ -453,9 +453,7 @@ void TForm1::Image1KeyDown(BoardKey key, bool repeated) {
   // A held key repeats, which no click does.
   if (repeated || !MayStartMove() || gate_.Running()) return;
   if (game_.GetCell(marked, 1) != 0) {
-    // Refused as a click would be, with nothing on the screen; but a listener who chose the
-    // column by ear would otherwise not know that nothing happened.
-    notice_->Say(QString::fromStdString(FullColumnWords(marked)));
+    speech_->SayFullColumn(marked);
     return;
   }
   DropUserDisc(marked);
@@ -464,7 +462,7 @@ void TForm1::Image1KeyDown(BoardKey key, bool repeated) {
 void TForm1::MoveMarker(int column) {
   column = std::clamp(column, 1, game_.Cols);
   Image1->SetMarker(column, game_.Cols);
-  notice_->Say(QString::fromStdString(ColumnWords(game_, column)));
+  speech_->SayColumn(game_, column);
 }
 
 void TForm1::box1Click() {
@@ -531,28 +529,7 @@ void TForm1::DrawBoard() {
 }
 
 void TForm1::SpeakChange() {
-  std::string change;
-  if (action_ == Action::Wipe) {
-    change = kNewGameWords;
-  } else if (landing_) {
-    change = MoveWords(landing_->side, landing_->col, action_ != Action::Move);
-  } else {
-    return;  // a refused move: nothing changed
-  }
-  landing_.reset();
-  lastChange_ = QString::fromStdString(change);
-  DescribeBoard();
-  // Also while the board has the focus: Orca (43) fails on a changed description of the
-  // element it is on, so it would say nothing there.
-  notice_->Say(lastChange_ + QLatin1Char(' ') + QString::fromStdString(BoardState(game_)));
-}
-
-void TForm1::DescribeBoard() {
-  QString text = QString::fromStdString(BoardDescription(game_, GameStarted));
-  if (!lastChange_.isEmpty()) text = lastChange_ + QLatin1Char(' ') + text;
-  if (text == Image1->accessibleDescription()) return;
-  // Tells assistive technology of the change, so that a screen reader can read it again.
-  Image1->setAccessibleDescription(text);
+  speech_->SayChange(game_, GameStarted, action_ == Action::Wipe, action_ != Action::Move);
 }
 
 bool TForm1::SideToMoveIsComputer() const {
@@ -585,7 +562,7 @@ void TForm1::DrawCell(int col, int row, Rgb color) {
 }
 
 void TForm1::DiscLanded(int col, int /*row*/, Cell side) {
-  landing_ = Landing{col, side};
+  speech_->DiscLanded(col, side);
 }
 
 BoardGeometry TForm1::Geometry() const {

@@ -13,9 +13,9 @@
 #include "BoardGeometry.h"
 #include "BoardImage.h"
 #include "Game.h"
+#include "GameSpeech.h"
 #include "KeyRules.h"
 #include "MediaControl.h"
-#include "SpokenNotice.h"
 #include "TitlePicture.h"
 #include "Unit2.h"
 
@@ -126,8 +126,6 @@ class TForm1 : public QWidget, public GameHost {
   void MoveMarker(int column);
   /// The wipe of "Neues Spiel", pressed now or kept until now.
   void StartNewGame(ActionGate::Ticket ticket);
-  /// Tells assistive technology the board in words when that has changed.
-  void DescribeBoard();
   /// Says what the action that just ended did to the board: the landed disc or the new game,
   /// then whose turn it is or how the game ended. Once for each change.
   void SpeakChange();
@@ -165,19 +163,11 @@ class TForm1 : public QWidget, public GameHost {
   /// What runs and what waits: the running actions, a kept "Neues Spiel", the idle path.
   ActionGate gate_{[this] { PostPendingNewGame(); }};
 
-  /// Speaks each landed disc, new game and end of a game to screen readers.
-  SpokenNotice* notice_ = nullptr;
+  /// Speaks each landed disc, new game and end of a game, and the marker's column, to screen
+  /// readers; made with the board.
+  std::optional<GameSpeech> speech_;
   /// The action running or last run; a move by the computer is said to be one.
   Action action_ = Action::Move;
-  /// Where the running action's disc came to rest, as the game reported it. Cleared once said,
-  /// which every action ends with, so the next action finds none.
-  struct Landing {
-    int col = 0;
-    Cell side = 0;
-  };
-  std::optional<Landing> landing_;
-  /// The words of the last change, which also begin the board's description.
-  QString lastChange_;
   /// A control disabled while it had the focus; the focus goes back to it when it is enabled.
   QPointer<QWidget> focusWaitsFor_;
 };

@@ -18,6 +18,7 @@
 
 #include "BoardDescription.h"
 #include "Pacing.h"
+#include "SpokenNotice.h"
 #include "UiTest.h"
 
 using namespace plumpsel;
