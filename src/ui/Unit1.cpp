@@ -100,10 +100,16 @@ void KeepOwnPalette(QWidget* widget) {
   widget->setPalette(palette);
 }
 
-QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const QColor& back) {
+// A check box on a colour of its own also has a caption colour of its own: the desktop's window
+// text, near white on a dark desktop, would all but vanish on the yellow box.
+QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const QColor& back,
+                        const QColor& text) {
   auto* box = new QCheckBox(caption, parent);
   box->setGeometry(QRect(QPoint(kBoxLeft, top), kBoxSize));
   SetBackground(box, back);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::WindowText, text);
+  box->setPalette(palette);
   return box;
 }
 
@@ -216,14 +222,12 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
 
   Panel3 = MakePanel(this, kBevel);
   SetBackground(Panel3, ToQColor(kBlue));
-  cbxMusik = MakeCheckBox(Panel3, QStringLiteral("Musik"), kMusikTop, Qt::black);
-  QPalette yellowText = cbxMusik->palette();
-  yellowText.setColor(QPalette::WindowText, ToQColor(kYellow));
-  cbxMusik->setPalette(yellowText);
-  box1 = MakeCheckBox(Panel3, QStringLiteral("Spieler 1"), kBox1Top, ToQColor(kRed));
+  cbxMusik = MakeCheckBox(Panel3, QStringLiteral("Musik"), kMusikTop, Qt::black, ToQColor(kYellow));
+  // Black on the disc colours: the window text of the desktop the layout was drawn on.
+  box1 = MakeCheckBox(Panel3, QStringLiteral("Spieler 1"), kBox1Top, ToQColor(kRed), Qt::black);
   SetDisabledCaption(box1, ToQColor(kRed));
   box1->setEnabled(false);
-  box2 = MakeCheckBox(Panel3, QStringLiteral("Spieler 2"), kBox2Top, ToQColor(kYellow));
+  box2 = MakeCheckBox(Panel3, QStringLiteral("Spieler 2"), kBox2Top, ToQColor(kYellow), Qt::black);
   SetDisabledCaption(box2, ToQColor(kYellow));
   box2->setEnabled(false);
   MP1 = new MediaControl("MP1", Panel3);
