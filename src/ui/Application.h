@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -13,6 +14,7 @@
 namespace plumpsel::ui {
 
 /// The application object. Besides what QApplication does it
+/// - gives every window of the program the game's icon;
 /// - makes one idle call each time the event loop (or a modal message box's loop) is about to
 ///   wait after events have been delivered; never from processEvents, never in a busy loop;
 /// - catches an error that escapes the handling of an event and reports it in a message box,
@@ -34,6 +36,9 @@ class Application : public QApplication {
   /// the toolkit's bridge to screen readers included; it returns true for a key it has taken.
   /// An empty function removes it.
   void SetKeyTaker(std::function<bool(QObject* receiver, QKeyEvent* key)> taker);
+  /// The window the error reports belong to, so that window managers keep them over it; none
+  /// (the default) leaves them on their own.
+  void SetMainWindow(QWidget* window);
   /// Shows the error report for message once control is back in an event loop.
   void ReportError(const QString& message);
 
@@ -49,6 +54,7 @@ class Application : public QApplication {
 
   std::function<void()> idleHandler_;
   std::function<bool(QObject*, QKeyEvent*)> keyTaker_;
+  QPointer<QWidget> mainWindow_;
   /// Counts delivered events; an idle call is due when it moved since the last one.
   std::uint64_t delivered_ = 0;
   std::uint64_t deliveredAtLastIdle_ = 0;
