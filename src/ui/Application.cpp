@@ -79,6 +79,10 @@ void Application::SetKeyTaker(std::function<bool(QObject*, QKeyEvent*)> taker) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   ++delivered_;
+  if (inputHolds_ > 0 && event->isInputEvent()) {
+    heldInput_.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
+    return true;
+  }
   try {
     if (keyTaker_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         keyTaker_(receiver, static_cast<QKeyEvent*>(event))) {
@@ -89,6 +93,17 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     ReportError(MessageOf(std::current_exception()));
   }
   return false;
+}
+
+void Application::HoldInput() {
+  ++inputHolds_;
+}
+
+void Application::ReleaseInput() {
+  if (--inputHolds_ > 0) return;
+  for (auto& [receiver, event] : std::exchange(heldInput_, {})) {
+    if (receiver != nullptr) postEvent(receiver, event.release());
+  }
 }
 
 void Application::OnAboutToBlock() {

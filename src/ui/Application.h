@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace plumpsel::ui {
 
@@ -41,6 +44,11 @@ class Application : public QApplication {
   void SetMainWindow(QWidget* window);
   /// Shows the error report for message once control is back in an event loop.
   void ReportError(const QString& message);
+  /// From HoldInput to the matching ReleaseInput every input event (keys, the mouse, the wheel,
+  /// touch), whoever sent or posted it, is kept instead of delivered; ReleaseInput posts them
+  /// again to their receivers, in the order they came.
+  void HoldInput();
+  void ReleaseInput();
 
   bool notify(QObject* receiver, QEvent* event) override;
 
@@ -59,6 +67,8 @@ class Application : public QApplication {
   std::uint64_t delivered_ = 0;
   std::uint64_t deliveredAtLastIdle_ = 0;
   int errorBoxDepth_ = 0;
+  int inputHolds_ = 0;
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> heldInput_;
   QStringList pendingErrors_;
 };
 
