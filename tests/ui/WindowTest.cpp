@@ -609,12 +609,22 @@ void WindowTest::captionsReadableOnAnyDesktop() {
     QColor back;
   };
   QStringList unreadable;
-  for (const Box& b : {Box{f.cbxMusik, Qt::black}, Box{f.box1, QColor(255, 0, 0)},
-                       Box{f.box2, QColor(255, 255, 0)}}) {
-    QCOMPARE(Back(b.box), b.back);
-    const double shown = CaptionContrast(*b.box, b.back);
-    qInfo("%s: %.2f:1", qPrintable(b.box->text()), shown);
-    if (shown < 4.5) unreadable << b.box->text() + QStringLiteral(" %1:1").arg(shown, 0, 'f', 2);
+  // In the active window and behind another one, where the desktop may have other colours.
+  for (QWidget* active : {static_cast<QWidget*>(&f), static_cast<QWidget*>(program.form2.get())}) {
+    active->show();
+    active->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(active));
+    for (const Box& b : {Box{f.cbxMusik, Qt::black}, Box{f.box1, QColor(255, 0, 0)},
+                         Box{f.box2, QColor(255, 255, 0)}}) {
+      QCOMPARE(Back(b.box), b.back);
+      const double shown = CaptionContrast(*b.box, b.back);
+      const QString where = active == &f ? QStringLiteral("active") : QStringLiteral("inactive");
+      qInfo("%s, %s: %.2f:1", qPrintable(b.box->text()), qPrintable(where), shown);
+      if (shown < 4.5) {
+        unreadable
+            << QStringLiteral("%1 (%2) %3:1").arg(b.box->text(), where).arg(shown, 0, 'f', 2);
+      }
+    }
   }
   QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
   for (QPushButton* button : {f.btnEnde, f.btnAutomatik, f.btnNeu, f.Button1}) {
