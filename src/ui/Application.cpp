@@ -55,6 +55,8 @@ Application::Application(int& argc, char** argv, const QString& title)
   setDesktopFileName(QStringLiteral("de.plumpsel.Plumpsel"));
   // One look on every desktop, and the one the layout was drawn for.
   setStyle(new FocusStyle);
+  // Every window's title bar, the message boxes' included.
+  setWindowIcon(WindowIcon());
   // On the plain dispatcher aboutToBlock comes after posted events have been sent, just before
   // the thread sleeps: the idle moment.
   connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Application::OnAboutToBlock,
@@ -77,6 +79,10 @@ void Application::SetKeyTaker(std::function<bool(QObject*, QKeyEvent*)> taker) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   ++delivered_;
+  if (inputHolds_ > 0 && event->isInputEvent()) {
+    heldInput_.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
+    return true;
+  }
   try {
     if (keyTaker_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         keyTaker_(receiver, static_cast<QKeyEvent*>(event))) {
@@ -87,6 +93,17 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     ReportError(MessageOf(std::current_exception()));
   }
   return false;
+}
+
+void Application::HoldInput() {
+  ++inputHolds_;
+}
+
+void Application::ReleaseInput() {
+  if (--inputHolds_ > 0) return;
+  for (auto& [receiver, event] : std::exchange(heldInput_, {})) {
+    if (receiver != nullptr) postEvent(receiver, event.release());
+  }
 }
 
 void Application::OnAboutToBlock() {
@@ -110,6 +127,10 @@ void Application::OnAboutToBlock() {
         this, [] {}, Qt::QueuedConnection);
 }
 
+void Application::SetMainWindow(QWidget* window) {
+  mainWindow_ = window;
+}
+
 void Application::ReportError(const QString& message) {
   // Never open the box right here: inside a paint or resize it would loop or warn about
   // recursive repaints. The loop opens it as soon as it gets control back.
@@ -121,7 +142,7 @@ void Application::ShowNextError() {
   if (pendingErrors_.isEmpty()) return;
   const QString text = pendingErrors_.takeFirst();
   const auto open = ScopedValue(errorBoxDepth_, errorBoxDepth_ + 1);
-  QMessageBox box(QMessageBox::Critical, applicationName(), text, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, applicationName(), text, QMessageBox::Ok, mainWindow_);
   KeepCaptionVisible(box);
   box.exec();
 }

@@ -5,14 +5,19 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace plumpsel::ui {
 
 /// The application object. Besides what QApplication does it
+/// - gives every window of the program the game's icon;
 /// - makes one idle call each time the event loop (or a modal message box's loop) is about to
 ///   wait after events have been delivered; never from processEvents, never in a busy loop;
 /// - catches an error that escapes the handling of an event and reports it in a message box,
@@ -34,8 +39,16 @@ class Application : public QApplication {
   /// the toolkit's bridge to screen readers included; it returns true for a key it has taken.
   /// An empty function removes it.
   void SetKeyTaker(std::function<bool(QObject* receiver, QKeyEvent* key)> taker);
+  /// The window the error reports belong to, so that window managers keep them over it; none
+  /// (the default) leaves them on their own.
+  void SetMainWindow(QWidget* window);
   /// Shows the error report for message once control is back in an event loop.
   void ReportError(const QString& message);
+  /// From HoldInput to the matching ReleaseInput every input event (keys, the mouse, the wheel,
+  /// touch), whoever sent or posted it, is kept instead of delivered; ReleaseInput posts them
+  /// again to their receivers, in the order they came.
+  void HoldInput();
+  void ReleaseInput();
 
   bool notify(QObject* receiver, QEvent* event) override;
 
@@ -49,10 +62,13 @@ class Application : public QApplication {
 
   std::function<void()> idleHandler_;
   std::function<bool(QObject*, QKeyEvent*)> keyTaker_;
+  QPointer<QWidget> mainWindow_;
   /// Counts delivered events; an idle call is due when it moved since the last one.
   std::uint64_t delivered_ = 0;
   std::uint64_t deliveredAtLastIdle_ = 0;
   int errorBoxDepth_ = 0;
+  int inputHolds_ = 0;
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> heldInput_;
   QStringList pendingErrors_;
 };
 

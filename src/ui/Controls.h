@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -26,6 +27,9 @@ QFrame* MakePanel(QWidget* parent, int bevel);
 
 /// The windows' font, standing in for "MS Sans Serif", 8 points (11 pixels high).
 QFont WindowFont();
+
+/// The window icon, the ring disc at 16 and 32 pixels, for the title bar of every window.
+QIcon WindowIcon();
 
 /// Widens a message box so the window manager shows its whole caption beside the title bar's
 /// buttons, however short the text.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "Application.h"
 #include "Pacing_p.h"
 #include "Platform_p.h"
 
@@ -29,6 +30,25 @@ void RealSleepUntil(PaceClock::TimePoint end) {
 
 PaceClock paceClock{RealNow, RealSleepUntil};
 
+// The user's input waits for the next step while it lives, also input that is posted rather
+// than read from the window system, which the pause's event processing leaves out on its own:
+// the screen readers' bridge holds every key back until the reader has seen it and then posts
+// it again, mostly while the step pauses.
+class InputHold {
+ public:
+  InputHold() : app_(Application::Instance()) {
+    if (app_ != nullptr) app_->HoldInput();
+  }
+  ~InputHold() {
+    if (app_ != nullptr) app_->ReleaseInput();
+  }
+  InputHold(const InputHold&) = delete;
+  InputHold& operator=(const InputHold&) = delete;
+
+ private:
+  Application* app_;
+};
+
 }  // namespace
 
 void ShowStep(int milliseconds) {
@@ -42,6 +62,7 @@ void ShowStep(int milliseconds) {
   // during the pause: it asks the window one question after the other, and answered only once
   // a step, it falls seconds behind a game that is always in a step. Nothing here makes an idle
   // call: the queue is only looked at, never waited on.
+  const InputHold input;
   while (paceClock.now() < end) {
     paceClock.sleepUntil(std::min(end, paceClock.now() + kAnswerWithin));
     if (paceClock.now() >= end) break;

@@ -1,5 +1,6 @@
 #include "SpokenNotice.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include "Accessibility.h"
@@ -17,15 +18,25 @@ SpokenNotice::SpokenNotice(QWidget* window) : QObject(window) {
     notice->setGeometry(0, 0, 0, 0);
     notice->hide();
   }
+  shownFor_ = new QTimer(this);
+  shownFor_->setSingleShot(true);
+  shownFor_->setInterval(kShownMs);
+  connect(shownFor_, &QTimer::timeout, this, [this] {
+    if (shown_ != nullptr) shown_->hide();
+    shown_ = nullptr;
+  });
 }
 
 void SpokenNotice::Say(const QString& words) {
+  if (shown_ != nullptr) shown_->hide();
   QWidget* notice = notices_[static_cast<std::size_t>(next_)];
   next_ = (next_ + 1) % kKept;
   // Only a notification's appearing is spoken, with the words it has then.
   notice->hide();
   notice->setAccessibleName(words);
   notice->show();
+  shown_ = notice;
+  shownFor_->start();
   emit said(words);
 }
 

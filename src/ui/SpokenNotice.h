@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 
+class QTimer;
 class QWidget;
 
 namespace plumpsel::ui {
@@ -23,6 +24,8 @@ class SpokenNotice : public QObject {
 
   /// How many lines are kept before the oldest notification takes new words.
   static constexpr int kKept = 16;
+  /// How long a notification is shown at most, in milliseconds; the next one ends it sooner.
+  static constexpr int kShownMs = 3000;
 
  signals:
   /// After words were handed to assistive technology.
@@ -35,6 +38,11 @@ class SpokenNotice : public QObject {
   // reused only kKept lines later.
   std::array<QWidget*, kKept> notices_{};
   int next_ = 0;
+  // Spoken notifications go away, so that a reader's review of the window does not find old
+  // words; unseen, they tell no one of going, and a reader that comes to one late still has
+  // its words.
+  QWidget* shown_ = nullptr;
+  QTimer* shownFor_ = nullptr;
 };
 
 }  // namespace plumpsel::ui

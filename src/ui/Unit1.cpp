@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QIcon>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -22,7 +22,6 @@
 #include "KeyRules.h"
 #include "Layout.h"
 #include "Platform.h"
-#include "RingIcon.h"
 #include "ScopeExit.h"
 #include "Unit2.h"
 #include "WindowPlace.h"
@@ -43,25 +42,6 @@ QColor ToQColor(Rgb c) {
 // side that follows a human move at once is still seen as the other side's.
 constexpr int kComputerMovePauseMs = 250;
 
-// Drawn, not read from an image file: reading any image file makes Qt load all of its image
-// plugins first, which would cost the start of the game a noticeable moment. The title bar gets
-// the icon's two small images of few colours, each ring with its closed 1-pixel black border;
-// the desktop's larger icons are the smooth ones.
-QPixmap RingIconPixmap(int size) {
-  const std::vector<std::uint8_t> pixels = ring_icon::Pixels(size);
-  QImage image(size, size, QImage::Format_ARGB32);
-  for (int y = 0; y < size; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < size; ++x) {
-      const auto index =
-          static_cast<ring_icon::Index>(pixels[static_cast<std::size_t>(y) * size + x]);
-      const ring_icon::Rgba p = ring_icon::ColourOf(index);
-      row[x] = qRgba(p.r, p.g, p.b, p.a);
-    }
-  }
-  return QPixmap::fromImage(std::move(image));
-}
-
 void SetBackground(QWidget* widget, const QColor& color) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, color);
@@ -81,10 +61,16 @@ void KeepOwnPalette(QWidget* widget) {
   widget->setPalette(palette);
 }
 
-QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const QColor& back) {
+// A check box on a colour of its own also has a caption colour of its own: the desktop's window
+// text, near white on a dark desktop, would all but vanish on the yellow box.
+QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const QColor& back,
+                        const QColor& text) {
   auto* box = new QCheckBox(caption, parent);
   box->setGeometry(QRect(QPoint(kBoxLeft, top), kBoxSize));
   SetBackground(box, back);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::WindowText, text);
+  box->setPalette(palette);
   return box;
 }
 
@@ -147,10 +133,6 @@ TForm1::~TForm1() {
 
 void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg) {
   setWindowTitle(QStringLiteral("Plumpsel"));
-  QIcon icon;
-  icon.addPixmap(RingIconPixmap(16));
-  icon.addPixmap(RingIconPixmap(32));
-  setWindowIcon(icon);
   setFont(WindowFont());
 
   Panel1 = MakePanel(this, kBevel);
@@ -181,14 +163,12 @@ void TForm1::BuildLayout(const QString& startSound, const QByteArray& titleJpeg)
 
   Panel3 = MakePanel(this, kBevel);
   SetBackground(Panel3, ToQColor(kBlue));
-  cbxMusik = MakeCheckBox(Panel3, QStringLiteral("Musik"), kMusikTop, Qt::black);
-  QPalette yellowText = cbxMusik->palette();
-  yellowText.setColor(QPalette::WindowText, ToQColor(kYellow));
-  cbxMusik->setPalette(yellowText);
-  box1 = MakeCheckBox(Panel3, QStringLiteral("Spieler 1"), kBox1Top, ToQColor(kRed));
+  cbxMusik = MakeCheckBox(Panel3, QStringLiteral("Musik"), kMusikTop, Qt::black, ToQColor(kYellow));
+  // Black on the disc colours: the window text of the desktop the layout was drawn on.
+  box1 = MakeCheckBox(Panel3, QStringLiteral("Spieler 1"), kBox1Top, ToQColor(kRed), Qt::black);
   SetDisabledCaption(box1, ToQColor(kRed));
   box1->setEnabled(false);
-  box2 = MakeCheckBox(Panel3, QStringLiteral("Spieler 2"), kBox2Top, ToQColor(kYellow));
+  box2 = MakeCheckBox(Panel3, QStringLiteral("Spieler 2"), kBox2Top, ToQColor(kYellow), Qt::black);
   SetDisabledCaption(box2, ToQColor(kYellow));
   box2->setEnabled(false);
   MP1 = new MediaControl("MP1", Panel3);
@@ -263,6 +243,7 @@ void TForm1::FormCreate() {
   MP1->hide();
   if (Application* app = Application::Instance()) {
     app->SetIdleHandler([this] { MyIdleHandler(); });
+    app->SetMainWindow(this);
     app->SetKeyTaker(
         [this](QObject* receiver, QKeyEvent* key) { return TakeKeyFirst(receiver, key); });
   }
@@ -338,6 +319,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
           [this, k = *boardKey, repeated = key->isAutoRepeat()] { Image1KeyDown(k, repeated); });
       return true;
     }
+  }
+  // The window activated again while the focus waits: the toolkit gives it to the first control,
+  // which is not the player's choice. Noted also when nothing waits; a wait begins afresh.
+  if (event->type() == QEvent::FocusIn &&
+      static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget->window() == this) focusOnReturn_ = widget;
   }
   // Digits play wherever the focus is in this window, so the filter sees them before a control.
   if (event->type() == QEvent::KeyPress) {
@@ -541,18 +529,23 @@ void TForm1::UpdateComputerButton() {
 }
 
 void TForm1::SetControlEnabled(QWidget* control, bool enabled) {
-  if (!enabled && control->hasFocus()) {
+  // The window's own focus, also while another window is active: it is where the player's keys
+  // go once they come back.
+  if (!enabled && focusWidget() == control) {
     // The toolkit would hand the focus to the next control, where the player's next key presses
     // a button never chosen: a second Space on "Computer" would start a new game. The focus
     // waits in the window instead, where a key presses nothing.
     control->clearFocus();
     focusWaitsFor_ = control;
+    focusOnReturn_ = nullptr;
   }
   control->setEnabled(enabled);
   if (enabled && focusWaitsFor_ == control) {
     focusWaitsFor_ = nullptr;
     // Unless the player has put the focus somewhere else meanwhile.
-    if (focusWidget() == nullptr) control->setFocus(Qt::OtherFocusReason);
+    QWidget* now = focusWidget();
+    if (now == nullptr || now == focusOnReturn_) control->setFocus(Qt::OtherFocusReason);
+    focusOnReturn_ = nullptr;
   }
 }
 

@@ -170,6 +170,8 @@ class TForm1 : public QWidget, public GameHost {
   Action action_ = Action::Move;
   /// A control disabled while it had the focus; the focus goes back to it when it is enabled.
   QPointer<QWidget> focusWaitsFor_;
+  /// Where the toolkit put the focus as the window was activated again while the focus waited.
+  QPointer<QWidget> focusOnReturn_;
 };
 
 }  // namespace plumpsel::ui

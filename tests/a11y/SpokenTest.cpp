@@ -345,9 +345,10 @@ void SpokenTest::eachLineANotificationOfItsOwn() {
     }
     if (i >= kept) QCOMPARE(shownFor[size_t(i)], shownFor[size_t(i - kept)]);
   }
-  // The last kept lines can still be read where they appeared.
+  // The last kept lines can still be read where they appeared, by a reader that comes to them
+  // late; only the last one still shows.
   for (int i = 3; i < kept + 3; ++i) {
-    QVERIFY(shownFor[size_t(i)]->isVisible());
+    QCOMPARE(shownFor[size_t(i)]->isVisible(), i == kept + 2);
     QCOMPARE(shownFor[size_t(i)]->accessibleName(), QStringLiteral("Zeile %1").arg(i));
   }
 }

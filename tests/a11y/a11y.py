@@ -134,6 +134,21 @@ def on_description(event):
 
 pyatspi.Registry.registerEventListener(on_description,
                                        "object:property-change:accessible-description")
+
+# What the notifications told of showing and going: (showing or not, words).
+notified = []
+
+
+def on_showing(event):
+    try:
+        if event.source is None or event.source.getRole() != pyatspi.ROLE_NOTIFICATION:
+            return
+        notified.append((bool(event.detail1), event.source.name))
+    except GLib.GError:
+        pass  # a closed box's parts, gone by now
+
+
+pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 pump(0.1)
 log = open(f"{out}/game.log", "w")
 running = subprocess.Popen([program], cwd=folder, stdout=log, stderr=subprocess.STDOUT,
@@ -205,6 +220,19 @@ for key, pauses, text in MOVES:
           f"one announcement for the move, none during the fall ({len(announced) - before})")
     latencies.append((announced[before][0] - sent, pauses * 0.035))
 save("after-two-moves", game)
+
+
+def showing_notifications():
+    return [a.name for a in walk(fresh(frame)) if a.getRole() == pyatspi.ROLE_NOTIFICATION and
+            fresh(a).getState().contains(pyatspi.STATE_SHOWING)]
+
+
+# A spoken notification goes away once the next one appears, and a few seconds after it
+# appeared; a review of the window finds no old words.
+shown = showing_notifications()
+check(len(shown) <= 1 and all(n.startswith("Gelb: Spalte 4.") for n in shown),
+      f"only the last notification may still show ({shown})")
+await_("no notification shows a few seconds later", lambda: not showing_notifications())
 
 # "Neues Spiel" still has the focus: the wipe is announced once, at its end.
 before = len(announced)
@@ -300,6 +328,10 @@ if ratings is not None:
         else:
             check(changes == 0, f"the hidden log tells nothing of its new lines ({changes} changes)")
 
+# Notifications that go away tell the reader nothing: every event it has to work through is news.
+check(notified and all(showing for showing, _ in notified),
+      f"notifications told only of appearing ({len(notified)} appeared, "
+      f"{sum(not showing for showing, _ in notified)} told of going)")
 print("description announced after the key, ms: " + ", ".join(
     f"{t * 1000:.0f} (fall pauses {p * 1000:.0f})" for t, p in latencies) +
       f"; after the key of the wipe: {wipe * 1000:.0f}")

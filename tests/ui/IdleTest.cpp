@@ -30,6 +30,9 @@ class IdleTest : public QObject {
   void missingMusic();
   void missingFallingSoundWithAComputerSide();
   void newGameDuringTwoComputerSides();
+  void focusKeptWhileAnotherWindowIsActive_data();
+  void focusKeptWhileAnotherWindowIsActive();
+  void focusMovedByThePlayerStays();
 };
 
 void IdleTest::firstIdleCallStartsTheSound_data() {
@@ -256,6 +259,76 @@ void IdleTest::newGameDuringTwoComputerSides() {
   QVERIFY(!NewGamePending(f));
   // The ratings log goes on across the new game: 23 lines for every computer move.
   QCOMPARE(LogLines(*program.form2) % 23, 1);
+}
+
+void IdleTest::focusKeptWhileAnotherWindowIsActive_data() {
+  // The steps of red's move at which the player goes to the ratings window and back by turns.
+  QTest::addColumn<QList<int>>("turns");
+  QTest::newRow("away during the move") << QList<int>{1};
+  QTest::newRow("away and back during the move") << QList<int>{1, 3};
+  QTest::newRow("away, back and away again") << QList<int>{1, 3, 5};
+}
+
+// Space on "Computer" with the computer playing yellow, and the ratings window activated during
+// red's move: yellow's idle move then runs in an inactive main window and disables "Computer"
+// under that window's focus. The focus stays with "Computer", also where the player comes back
+// in the middle of the move and the toolkit gives the window its first control.
+void IdleTest::focusKeptWhileAnotherWindowIsActive() {
+  QFETCH(QList<int>, turns);
+  Program<RecordingForm> program;
+  RecordingForm& f = *program.form1;
+  TForm2& log = *program.form2;
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  f.btnNeuClick();
+  QTest::mouseClick(f.box2, Qt::LeftButton);
+  QVERIFY(Settle(f));
+  f.btnAutomatik->setFocus(Qt::TabFocusReason);
+  int step = 0;
+  QWidget* active = &f;
+  f.duringEvents = [&] {
+    if (!turns.contains(++step)) return;
+    active = active == &f ? static_cast<QWidget*>(&log) : &f;
+    active->show();
+    active->activateWindow();
+  };
+  TypeKey(&f, Qt::Key_Space);
+  QVERIFY(Settle(f));
+  f.duringEvents = nullptr;
+  QCOMPARE(Discs(State(f)), 2);
+  QCOMPARE(QApplication::activeWindow(), active);
+  QCOMPARE(f.focusWidget(), f.btnAutomatik);
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  QCOMPARE(QApplication::focusWidget(), f.btnAutomatik);
+  TypeKey(&f, Qt::Key_Space);
+  QVERIFY(Settle(f));
+  QCOMPARE(Discs(State(f)), 4);
+}
+
+// Where the player moves the focus during the move, it stays there, also on a control the toolkit
+// gave the focus to when the player came back to the window before the move.
+void IdleTest::focusMovedByThePlayerStays() {
+  Program<RecordingForm> program;
+  RecordingForm& f = *program.form1;
+  TForm2& log = *program.form2;
+  f.btnNeuClick();
+  QTest::mouseClick(f.box2, Qt::LeftButton);
+  QVERIFY(Settle(f));
+  f.btnEnde->setFocus(Qt::TabFocusReason);
+  log.show();
+  log.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&log));
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  QCOMPARE(QApplication::focusWidget(), f.btnEnde);
+  f.btnAutomatik->setFocus(Qt::TabFocusReason);
+  // The player's choice, by the keyboard's focus moves.
+  f.onceDuringEvents = [&] { f.btnEnde->setFocus(Qt::BacktabFocusReason); };
+  TypeKey(&f, Qt::Key_Space);
+  QVERIFY(Settle(f));
+  QCOMPARE(Discs(State(f)), 2);
+  QCOMPARE(QApplication::focusWidget(), f.btnEnde);
 }
 
 PLUMPSEL_UI_TEST_MAIN(IdleTest)

@@ -2,6 +2,7 @@
 // counted from its start, however long the events handled in it kept the thread; and the
 // ratings log is not repainted while a move or a wipe runs.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -39,6 +40,11 @@ TimePoint FakeNow() {
 // When a question (a screen reader's, say) arrives during a pause; none when past every step.
 TimePoint questionAt = TimePoint::max();
 
+// When input arrives during a pause, posted as a screen reader's bridge posts each key again
+// once the reader has seen it; none when past every step.
+TimePoint inputAt = TimePoint::max();
+std::function<void()> postInput;
+
 // Set where a step begins, so that its first sleep is not joined to the last step's.
 bool stepBegins = true;
 
@@ -56,6 +62,10 @@ void FakeSleepUntil(TimePoint end) {
     journal << QStringLiteral("sleep at %1 until %2").arg(Us(fakeNow)).arg(Us(end));
   }
   fakeNow = std::max(fakeNow, end);
+  if (fakeNow >= inputAt) {
+    inputAt = TimePoint::max();
+    postInput();
+  }
   if (fakeNow >= questionAt) {
     questionAt = TimePoint::max();
     QMetaObject::invokeMethod(
@@ -81,6 +91,7 @@ struct TestClock {
   TestClock() {
     fakeNow = kStart;
     questionAt = TimePoint::max();
+    inputAt = TimePoint::max();
     stepBegins = true;
     journal.clear();
     SetPaceClock({FakeNow, FakeSleepUntil});
@@ -105,6 +116,8 @@ class PacingTest : public QObject {
   void stepLastsItsTimeFromItsStart_data();
   void stepLastsItsTimeFromItsStart();
   void questionsAreAnsweredDuringThePause();
+  void inputWaitsForTheNextStep_data();
+  void inputWaitsForTheNextStep();
   void animationsKeepTheirPaceWhileEventsAreSlow_data();
   void animationsKeepTheirPaceWhileEventsAreSlow();
   void logIsNotRepaintedWhileAnAnimationRuns_data();
@@ -151,6 +164,84 @@ void PacingTest::questionsAreAnsweredDuringThePause() {
                                  "sleep at 15000 until 35000"}));
   QCOMPARE(Us(fakeNow), qint64(35000));
   QCOMPARE(idle.count, std::uint64_t{0});
+}
+
+enum class Input { SpaceOnACheckBox, KeysTyped, Click };
+
+void PacingTest::inputWaitsForTheNextStep_data() {
+  QTest::addColumn<Input>("input");
+  QTest::newRow("Space on a check box") << Input::SpaceOnACheckBox;
+  QTest::newRow("three keys typed, in order") << Input::KeysTyped;
+  QTest::newRow("a click") << Input::Click;
+}
+
+// Input posted during the pause, as a screen reader's bridge posts every key it held back, is
+// not handled there: it waits for the next step's events, in the order it came, while a question
+// that came with it is answered at once.
+void PacingTest::inputWaitsForTheNextStep() {
+  QFETCH(Input, input);
+  QWidget window;
+  auto* box = new QCheckBox(QStringLiteral("Spieler 1"), &window);
+  auto* field = new QLineEdit(&window);
+  field->move(0, 30);
+  auto* button = new QPushButton(QStringLiteral("Computer"), &window);
+  button->move(0, 60);
+  int clicks = 0;
+  connect(button, &QPushButton::clicked, [&] { ++clicks; });
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  const auto post = [](QWidget* to, QEvent::Type type, Qt::Key key, const QString& text = {}) {
+    QCoreApplication::postEvent(to, new QKeyEvent(type, key, Qt::NoModifier, text));
+  };
+  const auto click = [](QWidget* to, QEvent::Type type) {
+    const QPointF at(to->width() / 2.0, to->height() / 2.0);
+    QCoreApplication::postEvent(
+        to, new QMouseEvent(type, at, to->mapToGlobal(at), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+  };
+  // What the input does once handled.
+  std::function<bool()> done;
+  TestClock clock;
+  inputAt = questionAt = kStart + std::chrono::microseconds(12000);
+  switch (input) {
+    case Input::SpaceOnACheckBox:
+      postInput = [&] {
+        post(box, QEvent::KeyPress, Qt::Key_Space, QStringLiteral(" "));
+        post(box, QEvent::KeyRelease, Qt::Key_Space, QStringLiteral(" "));
+      };
+      done = [&] { return box->isChecked(); };
+      break;
+    case Input::KeysTyped:
+      field->setFocus();
+      postInput = [&] {
+        for (const char c : {'a', 'b', 'c'}) {
+          const auto key = static_cast<Qt::Key>(Qt::Key_A + (c - 'a'));
+          post(field, QEvent::KeyPress, key, QString(QLatin1Char(c)));
+          post(field, QEvent::KeyRelease, key, QString(QLatin1Char(c)));
+        }
+      };
+      done = [&] { return field->text() == QStringLiteral("abc"); };
+      break;
+    case Input::Click:
+      postInput = [&] {
+        click(button, QEvent::MouseButtonPress);
+        click(button, QEvent::MouseButtonRelease);
+      };
+      done = [&] { return clicks == 1; };
+      break;
+  }
+  ShowStep(35);
+  QVERIFY(journal.contains(QStringLiteral("question answered at 15000")));
+  QCOMPARE(Us(fakeNow), qint64(35000));
+  QVERIFY2(!box->isChecked() && field->text().isEmpty() && clicks == 0,
+           "input handled inside the pause");
+  // The next step handles it.
+  ShowStep(35);
+  QVERIFY(done());
+  QCOMPARE(box->isChecked(), input == Input::SpaceOnACheckBox);
+  QCOMPARE(clicks, input == Input::Click ? 1 : 0);
 }
 
 void PacingTest::stepLastsItsTimeFromItsStart() {

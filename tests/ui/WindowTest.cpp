@@ -10,7 +10,9 @@
 #include <cmath>
 
 #include "BoardImage_p.h"
+#include "FocusStyle.h"
 #include "RatingsLog.h"
+#include "ScopeExit.h"
 #include "UiTest.h"
 
 using namespace plumpsel;
@@ -45,22 +47,34 @@ std::vector<Placed> MainWindowTable(TForm1& f) {
   };
 }
 
-// Relative luminance and contrast ratio as the accessibility guidelines (WCAG 2) define them.
-double Luminance(const QColor& c) {
-  const auto channel = [](int v) {
-    const double s = v / 255.0;
-    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a);
-  const double lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QColor Back(QWidget* w) {
   return w->palette().color(QPalette::Window);
+}
+
+// What reaches the screen of a check box's caption: the strongest contrast of a pixel right of
+// the indicator against the box's ground, which its last pixel must show.
+double CaptionContrast(QCheckBox& box, const QColor& back) {
+  const QImage shot = box.grab().toImage();
+  if (shot.pixelColor(shot.width() - 1, shot.height() - 1) != back) return 0;
+  double best = 1;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = shot.width() / 4; x < shot.width(); ++x)
+      best = std::max(best, ContrastRatio(shot.pixelColor(x, y), back));
+  }
+  return best;
+}
+
+// A desktop with a dark theme: light text on dark grounds.
+QPalette DarkPalette() {
+  QPalette p(QColor(0x35, 0x35, 0x35), QColor(0x2b, 0x2b, 0x2b));
+  const QColor light(0xee, 0xee, 0xee);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                          QPalette::BrightText, QPalette::HighlightedText}) {
+    p.setColor(role, light);
+  }
+  p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+  p.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+  return p;
 }
 
 // The keyboard focus order through the controls that can take focus now.
@@ -105,6 +119,8 @@ class WindowTest : public QObject {
   void tabLeavesTheLog();
   void disabledCaptionsReadable_data();
   void disabledCaptionsReadable();
+  void captionsReadableOnAnyDesktop_data();
+  void captionsReadableOnAnyDesktop();
   void desktopFileName();
 };
 
@@ -548,7 +564,7 @@ void WindowTest::disabledCaptionsReadable_data() {
 }
 
 // Before the first game the player boxes are disabled; their captions must still be readable on
-// the red and the yellow ground (at least 3:1), look dimmed, and turn to window text once enabled.
+// the red and the yellow ground (at least 3:1), look dimmed, and be stronger once enabled.
 void WindowTest::disabledCaptionsReadable() {
   QFETCH(QString, caption);
   QFETCH(QColor, back);
@@ -558,27 +574,66 @@ void WindowTest::disabledCaptionsReadable() {
   QCOMPARE(box->text(), caption);
   QVERIFY(!box->isEnabled());
   const QColor disabled = box->palette().color(QPalette::Disabled, QPalette::WindowText);
-  QVERIFY2(Contrast(disabled, back) >= 3.0, qPrintable(disabled.name()));
-  // What reaches the screen: the strongest pixel of the caption against the ground.
-  // The ground is the last pixel; the caption is right of the indicator.
-  const auto strongest = [&] {
-    const QImage shot = box->grab().toImage();
-    double best = 1;
-    for (int y = 0; y < shot.height(); ++y) {
-      for (int x = shot.width() / 4; x < shot.width(); ++x)
-        best = std::max(best, Contrast(shot.pixelColor(x, y), back));
-    }
-    return shot.pixelColor(shot.width() - 1, shot.height() - 1) == back ? best : 0.0;
-  };
-  const double shownDisabled = strongest();
+  QVERIFY2(ContrastRatio(disabled, back) >= 3.0, qPrintable(disabled.name()));
+  const double shownDisabled = CaptionContrast(*box, back);
   QVERIFY2(shownDisabled >= 3.0, qPrintable(QString::number(shownDisabled)));
   QCOMPARE(Back(box), back);
   f.btnNeuClick();
   QVERIFY(box->isEnabled());
-  QCOMPARE(box->palette().color(QPalette::Active, QPalette::WindowText),
-           QApplication::palette().color(QPalette::Active, QPalette::WindowText));
   // Enabled, the caption is stronger still: the disabled one is told apart.
-  QVERIFY(strongest() > shownDisabled);
+  QVERIFY(CaptionContrast(*box, back) > shownDisabled);
+}
+
+void WindowTest::captionsReadableOnAnyDesktop_data() {
+  QTest::addColumn<bool>("dark");
+  QTest::newRow("light desktop") << false;
+  QTest::newRow("dark desktop") << true;
+}
+
+// The boxes on colours of their own keep captions that can be read (4.5:1 enabled, 3:1 dimmed)
+// whatever the desktop's colours, as they reach the screen; everything else follows the desktop.
+void WindowTest::captionsReadableOnAnyDesktop() {
+  QFETCH(bool, dark);
+  const QPalette before = QApplication::palette();
+  const auto restore = ScopeExit([&] { QApplication::setPalette(before); });
+  if (dark) QApplication::setPalette(DarkPalette());
+  const QPalette desktop = QApplication::palette();
+  Program<> program;
+  TForm1& f = *program.form1;
+  // Disabled before the first game, dimmed but readable.
+  QVERIFY(CaptionContrast(*f.box1, QColor(255, 0, 0)) >= 3.0);
+  QVERIFY(CaptionContrast(*f.box2, QColor(255, 255, 0)) >= 3.0);
+  f.btnNeuClick();
+  QVERIFY(Settle(f));
+  struct Box {
+    QCheckBox* box;
+    QColor back;
+  };
+  QStringList unreadable;
+  // In the active window and behind another one, where the desktop may have other colours.
+  for (QWidget* active : {static_cast<QWidget*>(&f), static_cast<QWidget*>(program.form2.get())}) {
+    active->show();
+    active->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(active));
+    for (const Box& b : {Box{f.cbxMusik, Qt::black}, Box{f.box1, QColor(255, 0, 0)},
+                         Box{f.box2, QColor(255, 255, 0)}}) {
+      QCOMPARE(Back(b.box), b.back);
+      const double shown = CaptionContrast(*b.box, b.back);
+      const QString where = active == &f ? QStringLiteral("active") : QStringLiteral("inactive");
+      qInfo("%s, %s: %.2f:1", qPrintable(b.box->text()), qPrintable(where), shown);
+      if (shown < 4.5) {
+        unreadable
+            << QStringLiteral("%1 (%2) %3:1").arg(b.box->text(), where).arg(shown, 0, 'f', 2);
+      }
+    }
+  }
+  QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+  for (QPushButton* button : {f.btnEnde, f.btnAutomatik, f.btnNeu, f.Button1}) {
+    QCOMPARE(button->palette().color(QPalette::ButtonText), desktop.color(QPalette::ButtonText));
+    QCOMPARE(button->palette().color(QPalette::Button), desktop.color(QPalette::Button));
+  }
+  QCOMPARE(f.palette().color(QPalette::Window), desktop.color(QPalette::Window));
+  QCOMPARE(program.form2->palette().color(QPalette::Window), desktop.color(QPalette::Window));
 }
 
 // The name under which the desktop links the window to its launcher is that of the desktop entry.
