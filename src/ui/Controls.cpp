@@ -63,7 +63,7 @@ void KeepCaptionVisible(QMessageBox& box) {
 
 QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint at) {
   auto* button = new QPushButton(caption, parent);
-  button->setGeometry(QRect(at, kButtonSize));
+  button->setGeometry(QRect(at, layout::kButtonSize));
   button->setAutoDefault(true);
   return button;
 }

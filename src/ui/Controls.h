@@ -16,10 +16,8 @@ class QWidget;
 
 namespace plumpsel::ui {
 
-using layout::kButtonBarHeight;
-using layout::kButtonSize;
-/// A push button of kButtonSize at `at` in parent; Enter clicks it while it has the focus, as
-/// Space does.
+/// A push button of layout::kButtonSize at `at` in parent; Enter clicks it while it has the focus,
+/// as Space does.
 QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint at);
 
 /// A raised panel with a bevel `bevel` pixels wide that paints its own background.

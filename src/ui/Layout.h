@@ -12,7 +12,8 @@ namespace plumpsel::ui::layout {
 
 inline constexpr QPoint kForm1Place(281, 113);  // outer top-left corner where it fits; not centred
 inline constexpr QSize kForm1Size(636, 571);    // client area
-inline constexpr int kBevel = 1;           // the raised bevel of Panel1 and Panel3; Panel2 has two
+// The raised bevel of Panel1 and Panel3, and of the ratings window's panels; Panel2 has two.
+inline constexpr int kBevel = 1;
 inline constexpr int kSideBarWidth = 122;  // Panel3, right of the board, above the bottom bar
 /// A push button as both windows lay it out, in a bar of buttons along the window's bottom edge.
 inline constexpr QSize kButtonSize(75, 25);

@@ -9,7 +9,6 @@
 
 #include "Application.h"
 #include "Pacing_p.h"
-#include "Platform_p.h"
 
 namespace plumpsel::ui {
 

@@ -26,7 +26,9 @@ class QPushButton;
 namespace plumpsel::ui {
 
 class TForm1;
-/// The one main window; set while it exists.
+/// The one main window; set while it exists. The program itself reads it nowhere (the windows meet
+/// through RatingsLink); it stands for whoever needs the main window from outside, a debugger
+/// included.
 extern TForm1* Form1;
 
 class TForm1 : public QWidget, public GameHost {
@@ -152,7 +154,8 @@ class TForm1 : public QWidget, public GameHost {
   /// board shows the title picture and takes no moves.
   bool GameStarted = false;
   /// True while a board click's or a digit key's move runs. It is always inside the gate's
-  /// running action, which keeps every other action out already; the gate needs no test of it.
+  /// running action, which keeps every other action out already, so the program reads it
+  /// nowhere; the tests read it to tell a user's move from the other actions.
   bool Busy = false;
   /// The last pointer position over the board image, in its pixels; read when it is clicked.
   std::int32_t MouseX = 0;

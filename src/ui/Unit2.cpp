@@ -14,13 +14,16 @@
 
 namespace plumpsel::ui {
 
+using layout::kBevel;
+using layout::kButtonBarHeight;
+using layout::kButtonSize;
+
 namespace {
 
 // The ratings window's layout as built, in pixels at 96 dots per inch; LayoutControls keeps it
 // as the window is resized.
 constexpr QPoint kForm2Place(629, 164);  // outer top-left corner, where the screen has room
 constexpr QSize kForm2Size(475, 574);    // client area
-constexpr int kBevel = 1;                // the raised bevel of both panels
 // The buttons of the bottom bar Panel1; "Schließen" keeps its distance to the right edge.
 constexpr QPoint kLoeAt(8, 8);
 constexpr QPoint kButton1At(392, 8);

@@ -12,7 +12,8 @@ class QPushButton;
 namespace plumpsel::ui {
 
 class TForm2;
-/// The one ratings window; set while it exists.
+/// The one ratings window; set while it exists. Like Form1, read by nothing of the program's own:
+/// the main window reaches the log through RatingsLink.
 extern TForm2* Form2;
 
 /// Where the main window finds the ratings window. The main window is built first and writes

@@ -20,7 +20,8 @@
 
 #include "Layout.h"
 #include "MediaControl_p.h"
-#include "Platform_p.h"
+#include "Pacing_p.h"
+#include "Platform.h"
 #include "Unit1.h"
 #include "Unit1_p.h"
 #include "Unit2.h"
