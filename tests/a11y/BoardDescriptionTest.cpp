@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BoardDescription.h"
+#include "BoardText.h"
 #include "NullHost.h"
 
 namespace plumpsel::ui {
@@ -107,12 +108,7 @@ TEST_P(BoardDescriptionTest, SaysTheBoard) {
   Game game(host, SeededRandom(1));
   game.Init();
   game.Player = c.player;
-  for (int row = 1; row <= game.Rows; ++row) {
-    for (int col = 1; col <= game.Cols; ++col) {
-      const char disc = c.board[row - 1][col - 1];
-      game.Board[col][row] = disc == 'R' ? 1 : disc == 'Y' ? -1 : 0;
-    }
-  }
+  test::ForEachCell(c.board, [&](int col, int row, Cell side) { game.Board[col][row] = side; });
   EXPECT_EQ(BoardDescription(game, c.started), c.expected);
 }
 
@@ -139,8 +135,7 @@ TEST_P(ColumnWordsTest, SaysTheColumn) {
   game.Init();
   // Column 3, between neighbours that must not be read with it.
   for (int row = 1; row <= game.Rows; ++row) {
-    const char disc = c.column[static_cast<std::size_t>(row - 1)];
-    game.Board[3][row] = disc == 'R' ? 1 : disc == 'Y' ? -1 : 0;
+    game.Board[3][row] = test::SideOf(c.column[static_cast<std::size_t>(row - 1)]);
     game.Board[2][row] = 1;
     game.Board[4][row] = -1;
   }

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "BoardDescription.h"
+#include "BoardText.h"
 #include "Pacing.h"
 #include "SpokenNotice.h"
 #include "UiTest.h"
@@ -241,12 +242,9 @@ void SpokenTest::wordsAtEachMoment() {
       QTest::mouseClick(f.btnAutomatik, Qt::LeftButton);
       break;
     case Moment::Draw:
-      for (int row = 1; row <= 7; ++row) {
-        for (int col = 1; col <= 7; ++col) {
-          const char c = kNearlyFull[row - 1][col - 1];
-          if (c != '.') put(col, row, c == 'R' ? 1 : -1);
-        }
-      }
+      plumpsel::test::ForEachCell(kNearlyFull, [&](int col, int row, Cell side) {
+        if (side != 0) put(col, row, side);
+      });
       State(f).Player = -1;
       Type(f, Qt::Key_4);
       break;
