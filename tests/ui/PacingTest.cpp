@@ -104,6 +104,24 @@ struct TestClock {
 // The main window's actions that are animations.
 enum class Animation { Wipe, Fall, ComputerMove };
 
+// Starts the animation as the user does and runs it to its end, with a game running and player 1
+// to move; false when the computer's move never came.
+bool RunAnimation(TForm1& f, Animation animation) {
+  switch (animation) {
+    case Animation::Wipe:
+      QTest::mouseClick(f.btnNeu, Qt::LeftButton);
+      return true;
+    case Animation::Fall:
+      ClickBoard(f, HoleOf(4));
+      return true;
+    case Animation::ComputerMove:
+      // The next idle call makes the move for the side just handed over.
+      QTest::mouseClick(f.box1, Qt::LeftButton);
+      return RunUntil([&] { return Discs(State(f)) == 1 && !MoveOrWipeRunning(f); });
+  }
+  return false;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Animation)
@@ -298,19 +316,7 @@ void PacingTest::animationsKeepTheirPaceWhileEventsAreSlow() {
     if (eventCost > 0) PostSlowEvent(eventCost);
   };
   f.pauses.clear();
-  switch (animation) {
-    case Animation::Wipe:
-      QTest::mouseClick(f.btnNeu, Qt::LeftButton);
-      break;
-    case Animation::Fall:
-      ClickBoard(f, HoleOf(4));
-      break;
-    case Animation::ComputerMove:
-      // Player 1 is to move; the next idle call makes the move for the side just handed over.
-      QTest::mouseClick(f.box1, Qt::LeftButton);
-      QVERIFY(RunUntil([&] { return Discs(State(f)) == 1 && !MoveOrWipeRunning(f); }));
-      break;
-  }
+  QVERIFY(RunAnimation(f, animation));
   f.duringEvents = nullptr;
   QCOMPARE(f.pauses, steps);
   // Step by step: each ends where it began plus its own pause.
@@ -377,18 +383,9 @@ void PacingTest::logIsNotRepaintedWhileAnAnimationRuns() {
     bar->setValue(bar->value() + (repaintsDuringSteps.size() % 2 == 0 ? 1 : -1));
   };
   const int linesBefore = static_cast<int>(log.Lines().size());
-  switch (animation) {
-    case Animation::Wipe:
-      QTest::mouseClick(f.btnNeu, Qt::LeftButton);
-      break;
-    case Animation::Fall:
-      ClickBoard(f, HoleOf(4));
-      break;
-    case Animation::ComputerMove:
-      QTest::mouseClick(f.box1, Qt::LeftButton);
-      QVERIFY(RunUntil([&] { return Discs(State(f)) == 1 && !MoveOrWipeRunning(f); }));
-      QCOMPARE(static_cast<int>(log.Lines().size()), linesBefore + kRatingsLogLines);
-      break;
+  QVERIFY(RunAnimation(f, animation));
+  if (animation == Animation::ComputerMove) {
+    QCOMPARE(static_cast<int>(log.Lines().size()), linesBefore + kRatingsLogLines);
   }
   f.duringEvents = nullptr;
   QVERIFY(repaintsDuringSteps.size() > 1);
