@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <set>
+#include <utility>
 
 #include "UiTest.h"
 
@@ -55,14 +57,18 @@ void PlayTest::firstNewGameDrawsAndWipes() {
   QTest::mouseClick(f.btnNeu, Qt::LeftButton);
   QVERIFY(GameStarted(f));
   QVERIFY(f.box1->isEnabled() && f.box2->isEnabled() && f.btnAutomatik->isEnabled());
-  QCOMPARE(f.cells.size(), size_t{98});  // DrawBoard's 49, column by column, then the wipe's 49
+  QCOMPARE(f.cells.size(), size_t{98});  // DrawBoard's 49, then the wipe's 49
+  // The redraw happens while the board is hidden, so only that it draws every cell once can be
+  // seen; the wipe is watched cell by cell, the top row first and left to right.
+  std::set<std::pair<int, int>> drawn;
   for (int i = 0; i < 49; ++i) {
     const auto& draw = f.cells[static_cast<size_t>(i)];
+    drawn.insert({draw.col, draw.row});
     const auto& wipe = f.cells[static_cast<size_t>(49 + i)];
-    QCOMPARE(std::pair(draw.col, draw.row), std::pair(i / 7 + 1, i % 7 + 1));
     QCOMPARE(std::pair(wipe.col, wipe.row), std::pair(i % 7 + 1, i / 7 + 1));
     QVERIFY(wipe.color == kBlack);
   }
+  QCOMPARE(drawn.size(), size_t{49});
   QCOMPARE(f.pauses, std::vector<int>(49, 5));
   QCOMPARE(Discs(State(f)), 0);
   // Later presses only wipe; with both boxes ticked "Computer" ends disabled.
