@@ -16,6 +16,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from desktop import click_at, game_window, xdo
+
 program, folder, out = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
 
@@ -91,16 +93,12 @@ def app():
     return None
 
 
-def xdo(*args):
-    subprocess.run(["xdotool", *args], check=True)
-
-
 def keys(*names):
     xdo("windowfocus", "--sync", win, "key", *names)
 
 
 def click(x, y):
-    xdo("mousemove", str(x + ox), str(y + oy), "click", "1")
+    click_at(x + ox, y + oy)
 
 
 def save(name, acc):
@@ -154,12 +152,7 @@ log = open(f"{out}/game.log", "w")
 running = subprocess.Popen([program], cwd=folder, stdout=log, stderr=subprocess.STDOUT,
                            env=dict(os.environ, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb",
                                     QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-win = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                      "^Plumpsel$"], capture_output=True, text=True).stdout.split()[0]
-geometry = dict(line.split("=") for line in subprocess.run(
-    ["xdotool", "getwindowgeometry", "--shell", win], capture_output=True,
-    text=True).stdout.split())
-ox, oy = int(geometry["X"]), int(geometry["Y"])
+win, ox, oy = game_window()
 
 game = await_("the game on the accessibility bus", app)
 if game is None:

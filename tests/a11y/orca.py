@@ -16,6 +16,8 @@ import sys
 import threading
 import time
 
+from desktop import click_at, game_window, xdo
+
 program, folder, out, orca_log = sys.argv[1:5]
 failures = []
 
@@ -78,10 +80,6 @@ def notice(text):
     return lambda words: words == "notification " + text
 
 
-def xdo(*args):
-    subprocess.run(["xdotool", *args], check=True)
-
-
 def keys(*names):
     """Types like a player who listens: the next key once Orca has answered the last one (its
     echo of the key, or what the key brought), or after a second of silence."""
@@ -96,7 +94,7 @@ def keys(*names):
 
 
 def click(x, y):
-    xdo("mousemove", str(x + ox), str(y + oy), "click", "1")
+    click_at(x + ox, y + oy)
 
 
 x11 = ctypes.CDLL("libX11.so.6")
@@ -144,12 +142,7 @@ def keep_game_output():
 
 
 threading.Thread(target=keep_game_output, daemon=True).start()
-win = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                      "^Plumpsel$"], capture_output=True, text=True).stdout.split()[0]
-geometry = dict(line.split("=") for line in subprocess.run(
-    ["xdotool", "getwindowgeometry", "--shell", win], capture_output=True,
-    text=True).stdout.split())
-ox, oy = int(geometry["X"]), int(geometry["Y"])
+win, ox, oy = game_window()
 xdo("windowfocus", "--sync", win)
 
 # At start: the window, and the focus on "Ende".
