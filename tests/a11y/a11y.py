@@ -16,50 +16,10 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from bus import await_, check, children, failures, pump, walk
 from desktop import click_at, game_window, xdo
 
 program, folder, out = sys.argv[1], sys.argv[2], sys.argv[3]
-failures = []
-
-
-def check(ok, what):
-    print(("ok: " if ok else "FAIL: ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-
-
-def pump(seconds=0.0):
-    """Lets the bus deliver what is waiting, for at least `seconds`."""
-    ctx = GLib.MainContext.default()
-    until = time.monotonic() + seconds
-    while True:
-        while ctx.pending():
-            ctx.iteration(False)
-        if time.monotonic() >= until:
-            return
-        time.sleep(0.005)
-
-
-def await_(what, cond, seconds=30.0):
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        pump()
-        value = cond()
-        if value:
-            return value
-        time.sleep(0.02)
-    check(False, what)
-    return None
-
-
-def children(acc):
-    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
-
-
-def walk(acc):
-    yield acc
-    for child in children(acc):
-        yield from walk(child)
 
 
 def text_of(acc):

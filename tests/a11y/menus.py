@@ -10,47 +10,12 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+from bus import await_, check, children, failures, pump, walk
 
 program, folder, out, qt_words = sys.argv[1:5]
-failures = []
-
-
-def check(ok, what):
-    print(("ok: " if ok else "FAIL: ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-
-
-def pump():
-    ctx = GLib.MainContext.default()
-    while ctx.pending():
-        ctx.iteration(False)
-
-
-def await_(what, cond, seconds=20.0):
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        pump()
-        value = cond()
-        if value:
-            return value
-        time.sleep(0.02)
-    check(False, what)
-    return None
-
-
-def children(acc):
-    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
-
-
-def walk(acc):
-    yield acc
-    for child in children(acc):
-        yield from walk(child)
 
 
 def german(context, *sources):
