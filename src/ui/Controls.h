@@ -1,4 +1,5 @@
-// The controls both windows are built of, their font, the plain message box and the busy cursor.
+// The controls both windows are built of, their font, their fixed colours, the plain message box
+// and the busy cursor.
 #pragma once
 
 #include <QFont>
@@ -9,6 +10,8 @@
 
 #include "Layout.h"
 
+class QCheckBox;
+class QColor;
 class QFrame;
 class QMessageBox;
 class QPushButton;
@@ -35,6 +38,18 @@ void KeepCaptionVisible(QMessageBox& box);
 
 /// A modal message box with an OK button, captioned with the application title.
 void ShowMessageBox(const QString& text, QWidget* parent = nullptr);
+
+/// Fills the widget's background with color, whatever the desktop's theme.
+void SetBackground(QWidget* widget, const QColor& color);
+/// Gives the widget a palette of its own, every colour set, so that it follows neither its parent
+/// nor the colour its parent changes to.
+void KeepOwnPalette(QWidget* widget);
+/// A check box of the side bar at height top, on a background and with a caption colour of its
+/// own.
+QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const QColor& back,
+                        const QColor& text);
+/// A disabled caption that stays readable on the box's own colour.
+void SetDisabledCaption(QCheckBox* box, const QColor& back);
 
 /// Shows the busy cursor over all of the program's windows while it lives.
 class BusyCursor {

@@ -42,49 +42,6 @@ QColor ToQColor(Rgb c) {
 // side that follows a human move at once is still seen as the other side's.
 constexpr int kComputerMovePauseMs = 250;
 
-void SetBackground(QWidget* widget, const QColor& color) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, color);
-  widget->setPalette(palette);
-  widget->setBackgroundRole(QPalette::Window);
-  widget->setAutoFillBackground(true);
-}
-
-// The bottom bar takes the colour of the side to move, so a button on it that followed the bar
-// would get a new palette at every turn. The style keeps each painted button face in the pixmap
-// cache under its palette's key: a new face of about 7 KB per button and turn, kept until the
-// cache's 10 MB are full. A palette of the button's own, every colour set, leaves the bar's
-// colour out of the button altogether.
-void KeepOwnPalette(QWidget* widget) {
-  QPalette palette = QApplication::palette(widget);
-  palette.setResolveMask(~QPalette::ResolveMask{0});
-  widget->setPalette(palette);
-}
-
-// A check box on a colour of its own also has a caption colour of its own: the desktop's window
-// text, near white on a dark desktop, would all but vanish on the yellow box.
-QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int top, const QColor& back,
-                        const QColor& text) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setGeometry(QRect(QPoint(kBoxLeft, top), kBoxSize));
-  SetBackground(box, back);
-  QPalette palette = box->palette();
-  palette.setColor(QPalette::WindowText, text);
-  box->setPalette(palette);
-  return box;
-}
-
-// The player boxes are disabled until the first game. The style's light grey for a disabled
-// caption is barely readable on pure yellow; the box's own colour darkened to 40 % still looks
-// dimmed but keeps a contrast of more than 3:1 on both backgrounds.
-void SetDisabledCaption(QCheckBox* box, const QColor& back) {
-  const QColor dimmed(back.red() * 2 / 5, back.green() * 2 / 5, back.blue() * 2 / 5);
-  QPalette palette = box->palette();
-  palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
-  palette.setColor(QPalette::Disabled, QPalette::Text, dimmed);
-  box->setPalette(palette);
-}
-
 }  // namespace
 
 auto TForm1::StartAction(Action kind, ActionGate::Ticket ticket) {
