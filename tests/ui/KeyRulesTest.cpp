@@ -1,6 +1,7 @@
 // What a key means to the game, as a table: the digit keys and the keys of the focused board.
 #include <gtest/gtest.h>
 
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <optional>
 #include <ostream>
@@ -28,7 +29,11 @@ class KeyRulesTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyRulesTest, Means) {
   const KeyCase& c = GetParam();
-  const QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers, QString(), c.held);
+  // A device of the test's own: the toolkit's default keyboard, made without an application,
+  // would never be freed.
+  const QInputDevice keyboard(QStringLiteral("keyboard"), 1, QInputDevice::DeviceType::Keyboard);
+  const QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers, 0, 0, 0, QString(), c.held, 1,
+                      &keyboard);
   EXPECT_EQ(DigitColumn(key), c.digit);
   EXPECT_EQ(ColumnOfKey(key), c.played);
   EXPECT_EQ(BoardKeyOf(key), c.board);
