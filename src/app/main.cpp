@@ -17,6 +17,8 @@ int main(int argc, char* argv[]) {
   const plumpsel::app::CommandLineResult line =
       plumpsel::app::ReadCommandLine(argc, argv, PLUMPSEL_VERSION, std::cout, std::cerr);
   if (!line.start) return line.exitStatus;
+  // While the program has no thread but this one.
+  plumpsel::sound::NameStreamInEnvironment();
 
   plumpsel::ui::Application app(argc, argv, QStringLiteral("Plumpsel"));
   // Before the first window: the toolkit's own texts (context menus, dialog buttons) are German

@@ -406,10 +406,6 @@ void SetHintsOnce(const SdlApi& sdl) {
   sdl.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kAppName);
   sdl.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kStreamName);
   sdl.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, kStreamRole);
-  // Before any thread of the sound layer reads the environment; one the user set wins. The
-  // role as well: Debian's SDL 2.26 gives its hint to no stream.
-  setenv(kIconProperty, kIconName, 0);
-  setenv("PULSE_PROP_media.role", kStreamRole, 0);
 }
 
 Output Start() {
@@ -547,6 +543,13 @@ bool OutputBusy() {
 }  // namespace plumpsel::sound::detail
 
 namespace plumpsel::sound {
+
+void NameStreamInEnvironment() {
+  // SDL 2.26 has no hint for the icon, and gives its role hint to no stream: the properties go
+  // through the environment instead.
+  setenv(detail::kIconProperty, detail::kIconName, 0);
+  setenv("PULSE_PROP_media.role", detail::kStreamRole, 0);
+}
 
 // Pausing the device is not enough: SDL's audio thread then goes on waking every buffer to mix
 // silence. Holding the device's lock parks the thread on it instead, with the mixer's state (a

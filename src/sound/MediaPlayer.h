@@ -98,6 +98,12 @@ class MediaPlayer {
 /// install's own sounds. Reports still name the file as it was given. Empty by default.
 void SetDataFolder(std::string folder);
 
+/// Gives the sound stream the game's icon and the role "game" in the desktop's mixer, through the
+/// environment that the sound server's client library reads; a value the user set wins. Must be
+/// called before any thread starts, since the environment cannot be changed safely while other
+/// threads may read it. Without it the stream still carries the game's name.
+void NameStreamInEnvironment();
+
 /// Lets the audio output rest when no effect and no music is audible: then nothing in the
 /// process wakes up until the next Play. Players do it themselves after Stop, Close and Open;
 /// a sound that ends by itself is only seen on the audio thread, which calls the wake hook.
