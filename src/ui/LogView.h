@@ -21,6 +21,10 @@ class QMenu;
 
 namespace plumpsel::ui {
 
+/// A character that belongs to a word: for a double click, Ctrl with the arrows and a screen
+/// reader's words alike.
+bool IsWordChar(QChar c);
+
 /// The ratings log as the user sees and edits it. Spoken in the terms of the text area it stands
 /// in for where the window and its tests ask the same of it.
 class LogView : public QAbstractScrollArea {
