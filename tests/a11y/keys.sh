@@ -12,25 +12,6 @@ work=$(mktemp -d)
 . "$(dirname "$0")/../support/real-window.sh"
 trap 'cp "$work/shot.png" "$shots/failed.png" 2>/dev/null; smoke_cleanup' EXIT
 
-# board: the 49 cells of a fresh screenshot, top row first, rows joined by "/": R red, Y yellow,
-# . a hole, ? anything else (the title picture, a disc drawn half).
-board() {
-  import -window root "$work/shot.png"
-  local format= row col
-  for row in 1 2 3 4 5 6 7; do
-    for col in 1 2 3 4 5 6 7; do
-      format+="%[hex:p{$(($(cell_x $col) + ox)),$(($(cell_y $row) + oy))}] "
-    done
-  done
-  convert "$work/shot.png" -format "$format" info: | awk '{
-    for (i = 1; i <= NF; ++i) {
-      c = toupper(substr($i, 1, 6))
-      s = s (c == "FF0000" ? "R" : c == "FFFF00" ? "Y" : c == "000000" ? "." : "?")
-      if (i % 7 == 0 && i < NF) s = s "/"
-    }
-    print s
-  }'
-}
 bar() { pixel $BAR; }
 discs() { board | tr -cd "$1" | wc -c; }
 

@@ -86,6 +86,26 @@ await_pixel() {  # await_pixel <x> <y> <r,g,b>: until the pixel shows the colour
 
 click() { xdotool mousemove $(($1 + ox)) $(($2 + oy)) click 1; }
 
+# board: the 49 cells of a fresh screenshot, top row first, rows joined by "/": R red, Y yellow,
+# . a hole, ? anything else (the title picture, a disc drawn half).
+board() {
+  import -window root "$work/shot.png"
+  local format= row col
+  for row in 1 2 3 4 5 6 7; do
+    for col in 1 2 3 4 5 6 7; do
+      format+="%[hex:p{$(($(cell_x $col) + ox)),$(($(cell_y $row) + oy))}] "
+    done
+  done
+  convert "$work/shot.png" -format "$format" info: | awk '{
+    for (i = 1; i <= NF; ++i) {
+      c = toupper(substr($i, 1, 6))
+      s = s (c == "FF0000" ? "R" : c == "FFFF00" ? "Y" : c == "000000" ? "." : "?")
+      if (i % 7 == 0 && i < NF) s = s "/"
+    }
+    print s
+  }'
+}
+
 # await_rest [<seconds>]: until the game has come to rest: its main thread blocked in the event
 # loop's poll (not in a pause, not running) and under 5 ms on a processor over 0.3 s. Judged by
 # what the program does, so a busy machine makes it slower, never wrong; fails after 60 s.

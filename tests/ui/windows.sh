@@ -16,15 +16,7 @@ trap 'cp "$work/shot.png" "$shots/failed.png" 2>/dev/null; smoke_cleanup' EXIT
 # (which leaves the keyboard focus where it is).
 discs() {
   xdotool windowraise "$win"
-  import -window root "$work/shot.png"
-  local format= row col
-  for row in 1 2 3 4 5 6 7; do
-    for col in 1 2 3 4 5 6 7; do
-      format+="%[hex:p{$(($(cell_x $col) + ox)),$(($(cell_y $row) + oy))}] "
-    done
-  done
-  convert "$work/shot.png" -format "$format" info: | tr ' ' '\n' | cut -c1-6 |
-    grep -ciE '^(FF0000|FFFF00)$' || true
+  board | tr -cd RY | wc -c
 }
 # settled <discs>: the game at rest with that many discs on the board and no box open.
 settled() {
