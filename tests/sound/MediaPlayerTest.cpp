@@ -416,10 +416,25 @@ bool FontOpened(int watch) {
 
 TEST_F(SoundTest, TheSynthesizerLoadsItsSoundFontAtTheFirstPlayNotAtTheOpen) {
   std::error_code missing;
-  const std::filesystem::path font =
+  const std::filesystem::path installed =
       std::filesystem::canonical("/usr/share/sounds/sf2/default-GM.sf2", missing);
   if (missing) GTEST_SKIP() << "no General MIDI sound font installed";
-  setenv("SDL_SOUNDFONTS", font.c_str(), 1);
+  // A copy of our own: the watch sees every process that opens the file, and the tests
+  // that run beside this one open the installed font whenever they play music.
+  const std::filesystem::path font = folder_.Path() / "own-font.sf2";
+  std::filesystem::copy_file(installed, font);
+  // Without the force the mixer takes the synthesizer's own default font and the setting is
+  // not looked at. The copy goes with the scratch folder, so the setting goes with the test.
+  struct FontSetting {
+    explicit FontSetting(const char* path) {
+      setenv("SDL_SOUNDFONTS", path, 1);
+      setenv("SDL_FORCE_SOUNDFONTS", "1", 1);
+    }
+    ~FontSetting() {
+      unsetenv("SDL_SOUNDFONTS");
+      unsetenv("SDL_FORCE_SOUNDFONTS");
+    }
+  } setting(font.c_str());
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(watch, 0);
   ASSERT_GE(inotify_add_watch(watch, font.c_str(), IN_OPEN), 0);
