@@ -202,15 +202,17 @@ bool Audible() {
   return sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() == 0;
 }
 
-// A paused sound keeps its position in the mixer, and a MIDI tune cannot be wound back to it
-// once closed: while one is held, the output rests but stays open.
-bool HoldsPausedSound() {
+// A paused effect keeps its position only in the mixer's channel: while one is held, the output
+// rests but stays open. A stopped tune needs no open output to keep its place: its player notes
+// the place as the output closes (ReleaseAudio), so the sound card can rest while the music is
+// off.
+bool HoldsPausedEffect() {
   const SdlApi& sdl = Sdl();
   const int channels = sdl.Mix_AllocateChannels(-1);
   for (int channel = 0; channel < channels; ++channel) {
     if (sdl.Mix_Playing(channel) != 0 && sdl.Mix_Paused(channel) != 0) return true;
   }
-  return sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() != 0;
+  return false;
 }
 
 // Mix_OpenAudio does not say which device it opened; it is the only one this program opens.
@@ -236,9 +238,9 @@ void Unrest() {
   Sdl().SDL_UnlockAudioDevice(state.device);
 }
 
-void ReleaseClients() {
+void ReleaseClients(bool reopening) {
   for (AudioClient* client : TheState().clients) {
-    if (client != nullptr) client->ReleaseAudio();
+    if (client != nullptr) client->ReleaseAudio(reopening);
   }
 }
 
@@ -279,7 +281,7 @@ void StartJob(bool closeFirst, bool open, bool fallback) {
 void CloseOutput(bool open) {
   State& state = TheState();
   const SdlApi& sdl = Sdl();
-  ReleaseClients();
+  ReleaseClients(true);
   // Closing waits for the audio thread, which must not be asleep on a lock held right here.
   Unrest();
   sdl.Mix_ChannelFinished(nullptr);
@@ -375,7 +377,7 @@ void StopOutputAtExit() {
     CollectJob();
   }
   if (state.output != Output::kMixer) return;
-  ReleaseClients();
+  ReleaseClients(false);
   Unrest();
   const SdlApi& sdl = Sdl();
   sdl.Mix_ChannelFinished(nullptr);
@@ -596,7 +598,7 @@ void ServiceOutput() {
   const auto quiet = detail::Clock::now() - state.lastUse;
   if (quiet < detail::kCloseAfter) {
     detail::AskTimer(std::chrono::ceil<detail::milliseconds>(detail::kCloseAfter - quiet));
-  } else if (!detail::HoldsPausedSound()) {
+  } else if (!detail::HoldsPausedEffect()) {
     detail::CloseOutput(false);
   }
 }

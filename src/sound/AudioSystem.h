@@ -18,8 +18,9 @@ namespace plumpsel::sound::detail {
 class AudioClient {
  public:
   /// Drops every mixer resource (chunks, music): the output is closing, was lost, or the
-  /// program ends. The open file and what was asked of it stay.
-  virtual void ReleaseAudio() noexcept = 0;
+  /// program ends. The open file and what was asked of it stay. With reopening (a rest or a
+  /// loss, not the end) a stopped tune notes its place, to go on from there in the next mixer.
+  virtual void ReleaseAudio(bool reopening) noexcept = 0;
   /// The mixer is open (again): load what the open file needs, and start what was asked for
   /// while there was no output, if that is still recent enough to make sense.
   virtual void OutputReady() noexcept = 0;

@@ -7,6 +7,7 @@
 
 #include "AudioSystem.h"
 #include "MediaPlayer_p.h"
+#include "MidiCut.h"
 #include "SdlApi.h"
 #include "SoundFile.h"
 #include "SoundFile_p.h"
@@ -30,6 +31,7 @@ Journal& TheJournal() {
 
 struct MusicLoad::State {
   std::shared_ptr<const detail::SoundBytes> bytes;  // outlive the music made from them
+  std::chrono::milliseconds from{0};                // where in the tune the bytes begin
   unsigned opening = 0;                             // which open of the player it is for
   Mix_Music* music = nullptr;
   bool failed = false;
@@ -76,9 +78,15 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   // The file stays open; what sounded is halted and freed with the mixer. Music that was
   // audible is wanted again: a MIDI tune cannot be wound to where it was, so it starts again
-  // from the beginning once the output is back.
-  void ReleaseAudio() noexcept override {
+  // from the beginning once the output is back. A stopped tune notes its place instead, and
+  // the next play loads the rest of the tune from there: so "Musik" off lets the sound card
+  // rest, and "Musik" on goes on where it stopped.
+  void ReleaseAudio(bool reopening) noexcept override {
     if (OwnsMusic() && Playing()) musicWanted = loadDue = true;
+    const detail::SdlApi& sdl = detail::Sdl();
+    if (reopening && OwnsMusic() && sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() != 0) {
+      resumeFrom = std::chrono::duration_cast<std::chrono::milliseconds>(played);
+    }
     // An effect cut off right after its start (the server went away under it) is played again.
     if (chunk != nullptr && Playing() && Clock::now() - startedAt <= kLatePlay) {
       playAskedAt = startedAt;
@@ -104,8 +112,9 @@ struct MediaPlayer::Impl final : detail::AudioClient {
         outputBack();  // the control loads the synthesizer away from this thread
       } else {
         loadDue = false;
+        const Tune tune = TuneToLoad();
         try {
-          music = detail::LoadMusic(*midi);
+          TakeLoaded(detail::LoadMusic(*tune.bytes), tune);
         } catch (const MediaError&) {
           return;  // said by the next Play, which loads again
         }
@@ -162,10 +171,43 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     FailWith(error, foundAs);
   }
 
+  // The bytes the next load of the music is to play: the whole tune, or the rest of it from a
+  // place noted as the output closed. A tune that cannot be cut there is played whole.
+  struct Tune {
+    std::shared_ptr<const detail::SoundBytes> bytes;
+    std::chrono::milliseconds from{0};
+  };
+  Tune TuneToLoad() const {
+    if (resumeFrom.count() > 0) {
+      if (std::optional<std::vector<unsigned char>> rest = detail::MidiFrom(midi->bytes, resumeFrom)) {
+        return {std::make_shared<const detail::SoundBytes>(
+                    detail::SoundBytes{midi->path, std::move(*rest)}),
+                resumeFrom};
+      }
+    }
+    return {midi, std::chrono::milliseconds{0}};
+  }
+  void TakeLoaded(Mix_Music* loaded, const Tune& tune) {
+    music = loaded;
+    musicBytes = tune.bytes;
+    musicFrom = tune.from;
+    musicStarted = false;
+    resumeFrom = {};
+  }
+  // The rest of a tune, once played (to its end, or cut off by another tune), gives way to the
+  // whole tune: the next play starts from the beginning, as it does after the end.
+  void DropPlayedRest() {
+    if (music == nullptr || musicFrom.count() == 0 || !musicStarted || !detail::MixerOpen()) return;
+    if (OwnsMusic() && detail::Sdl().Mix_PlayingMusic() != 0) return;
+    FreeMixerObjects();
+  }
+
   void LoadMusicIfNeeded() {
+    DropPlayedRest();
     if (music != nullptr || midi == nullptr || !detail::MixerOpen()) return;
+    const Tune tune = TuneToLoad();
     try {
-      music = detail::LoadMusic(*midi);
+      TakeLoaded(detail::LoadMusic(*tune.bytes), tune);
     } catch (const MediaError& error) {
       FailToLoad(error);
     }
@@ -175,6 +217,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     FreeMixerObjects();
     effect.reset();
     midi.reset();
+    resumeFrom = {};
     loading = false;
     soundWanted = false;
     musicWanted = false;
@@ -198,6 +241,8 @@ struct MediaPlayer::Impl final : detail::AudioClient {
       }
       sdl.Mix_FreeMusic(music);
       music = nullptr;
+      musicBytes.reset();
+      musicFrom = {};
     }
   }
 
@@ -215,6 +260,7 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     if (!detail::WakeOutput()) return;
     startedAt = playAskedAt != Clock::time_point{} ? playAskedAt : Clock::now();
     playAskedAt = {};
+    DropPlayedRest();
     if (midi != nullptr && music == nullptr && !loading) {
       LoadMusicIfNeeded();  // the output came back since the play: loaded now, like a first play
     }
@@ -229,9 +275,15 @@ struct MediaPlayer::Impl final : detail::AudioClient {
       }
     } else if (music != nullptr) {
       if (!OwnsMusic() || sdl.Mix_PlayingMusic() == 0) {
-        if (sdl.Mix_PlayMusic(music, 0) == 0) musicOwner = this;
+        if (sdl.Mix_PlayMusic(music, 0) == 0) {
+          musicOwner = this;
+          musicStarted = true;
+          played = musicFrom;
+          playingSince = Clock::now();
+        }
       } else if (sdl.Mix_PausedMusic() != 0) {
         sdl.Mix_ResumeMusic();
+        playingSince = Clock::now();
       }
     }
   }
@@ -244,7 +296,10 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     if (chunk != nullptr) {
       if (sdl.Mix_Playing(channel) != 0 && sdl.Mix_Paused(channel) == 0) sdl.Mix_Pause(channel);
     } else if (OwnsMusic()) {
-      if (sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() == 0) sdl.Mix_PauseMusic();
+      if (sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() == 0) {
+        sdl.Mix_PauseMusic();
+        played += Clock::now() - playingSince;
+      }
     }
   }
 
@@ -267,6 +322,12 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   std::shared_ptr<const detail::SoundBytes> effect;  // an open wave's bytes, loaded from
   std::shared_ptr<const detail::SoundBytes> midi;    // an open MIDI file's bytes, played from
   Mix_Music* music = nullptr;                        // loaded from midi at the first play
+  std::shared_ptr<const detail::SoundBytes> musicBytes;  // what music plays: midi, or its rest
+  std::chrono::milliseconds musicFrom{0};  // where in the tune music begins
+  bool musicStarted = false;               // music has been played since it was loaded
+  std::chrono::milliseconds resumeFrom{0};  // a stopped tune's place, noted as the output closed
+  Clock::duration played{};                 // how far the music has come, up to playingSince
+  Clock::time_point playingSince;           // when it last started or went on
   unsigned opening = 0;           // counts the opens, so that a late load knows it is out of date
   bool loading = false;           // a MusicLoad is out
   bool soundWanted = false;       // while it is: whether the last of Play and Stop was a Play
@@ -337,13 +398,16 @@ void MediaPlayer::Stop() {
 std::shared_ptr<MusicLoad> MediaPlayer::TakeMusicLoad() {
   Impl& p = *impl_;
   // The synthesizer is made for the open mixer, which stays open while the load is out.
+  if (p.open) p.DropPlayedRest();
   if (!p.open || p.music != nullptr || p.midi == nullptr || p.loading || !detail::MixerOpen())
     return nullptr;
   p.loading = true;
   p.soundWanted = std::exchange(p.musicWanted, false);
   p.loadDue = false;
   auto state = std::make_unique<MusicLoad::State>();
-  state->bytes = p.midi;
+  const Impl::Tune tune = p.TuneToLoad();
+  state->bytes = tune.bytes;
+  state->from = tune.from;
   state->opening = p.opening;
   return std::make_shared<MusicLoad>(std::move(state));
 }
@@ -354,11 +418,14 @@ void MediaPlayer::FinishMusicLoad(MusicLoad& load) {
   if (!p.open || !p.loading || done.opening != p.opening) return;
   p.loading = false;
   if (done.failed) p.FailToLoad(MediaError(done.error));
-  p.music = std::exchange(done.music, nullptr);
+  p.TakeLoaded(std::exchange(done.music, nullptr), {done.bytes, done.from});
   if (!detail::MixerOpen()) {
     // The output went away while the synthesizer loaded: it was made for the mixer that is gone.
+    // The place the load was to go on from stays noted.
     detail::Sdl().Mix_FreeMusic(p.music);
     p.music = nullptr;
+    p.musicBytes.reset();
+    p.resumeFrom = std::exchange(p.musicFrom, {});
     p.musicWanted = p.loadDue = p.soundWanted;
     return;
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,6 +220,71 @@ TEST_F(SoundOutputTest, MusicGoesOnWhereItStopped) {
   EXPECT_GT(stretches[0], 100);
   // A restart would play the first 0.7 s twice; 150 ms leave room for the synthesizer's attack.
   EXPECT_NEAR(stretches[1], stretches[0], 15);
+}
+
+// "Musik" off for longer than the output's rest: the output closes, so that the sound card can
+// rest too, and "Musik" on goes on from the place where the tune stopped, in the output that
+// opens again. The output's work runs on its own thread, as in the game; this thread does what
+// the game's event loop does when that work is done.
+TEST_F(SoundOutputTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
+  // A note every 200 ms: the synthesizer ends the notes that sound as the mixer closes, and goes
+  // on with the next one.
+  std::vector<Note> notes;
+  for (int start = 0; start < 2000; start += 200) notes.push_back({60, start, 150});
+  WriteMidi("organ.mid", notes, 16);
+  SetServiceHooks([] {}, [](int) {});
+  struct Unhook {
+    ~Unhook() { SetServiceHooks(nullptr, nullptr); }
+  } unhook;
+  const auto serviced = [](const std::function<bool()>& done) {
+    return WaitUntil([&] {
+      ServiceOutput();
+      return done();
+    });
+  };
+  MediaPlayer player("MP2");
+  player.SetFileName("organ.mid");
+  player.Open();
+  ASSERT_TRUE(serviced([] { return !detail::OutputBusy(); }));
+
+  // Once through, for the length of the tune as the synthesizer plays it.
+  player.Play();
+  ASSERT_NO_FATAL_FAILURE(AwaitLoud(100ms));
+  ASSERT_NO_FATAL_FAILURE(AwaitQuiet(500ms));
+  player.Open();
+  const std::chrono::milliseconds onceThrough = LoudTime();
+  player.Play();
+  ASSERT_NO_FATAL_FAILURE(AwaitLoud(onceThrough + 700ms));
+  player.Stop();
+  ASSERT_TRUE(serviced([] { return detail::OutputClosedForRest(); }))
+      << "a stopped tune kept the output open";
+  EXPECT_FALSE(player.IsPlaying());
+
+  // The disk driver starts its file anew at each open, so each part goes to a file of its own;
+  // the output may have rested again by the end of the rest of the tune.
+  Recording rest(folder_.Path() / "rest.raw");
+  setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "rest.raw").c_str(), 1);
+  player.Play();
+  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); })) << "the music did not come back";
+  ASSERT_TRUE(serviced([&] { return !player.IsPlaying(); }));
+  // After the end the next play starts from the beginning, with the whole tune.
+  Recording again(folder_.Path() / "again.raw");
+  setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "again.raw").c_str(), 1);
+  player.Play();
+  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
+  ASSERT_TRUE(serviced([&] { return !player.IsPlaying(); }));
+
+  const std::vector<int> before = LoudStretches(recording_.Loudness());
+  const std::vector<int> rested = LoudStretches(rest.Loudness());
+  const std::vector<int> whole = LoudStretches(again.Loudness());
+  ASSERT_EQ(before.size(), 2u) << "once through, then up to the stop";
+  ASSERT_EQ(rested.size(), 1u);
+  ASSERT_EQ(whole.size(), 1u);
+  // A restart would play the whole tune again; the part before the stop was about 0.7 s.
+  EXPECT_NEAR(before[1] + rested[0], before[0], 20)
+      << "before the stop " << before[1] << ", after the rest " << rested[0] << " of "
+      << before[0] << " windows";
+  EXPECT_NEAR(whole[0], before[0], 15);
 }
 
 // The falling sound after a long rest of the output: the sound's end, seen on the audio thread,
