@@ -222,11 +222,47 @@ TEST_F(SoundOutputTest, MusicGoesOnWhereItStopped) {
   EXPECT_NEAR(stretches[1], stretches[0], 15);
 }
 
+// Loads the music on a thread of its own, as the window's music control does: taken at each
+// play and when the output is back, taken back on the player's thread once it has run.
+class Loader {
+ public:
+  explicit Loader(MediaPlayer& player) : player_(player) {}
+  ~Loader() {
+    if (thread_.joinable()) thread_.join();
+  }
+  void Take() {
+    if (thread_.joinable()) return;
+    load_ = player_.TakeMusicLoad();
+    if (load_ == nullptr) return;
+    done_ = false;
+    thread_ = std::thread([this] {
+      load_->Run();
+      done_ = true;
+    });
+  }
+  void Collect() {
+    if (!thread_.joinable() || !done_) return;
+    thread_.join();
+    const std::shared_ptr<MusicLoad> load = std::move(load_);
+    player_.FinishMusicLoad(*load);
+  }
+
+ private:
+  MediaPlayer& player_;
+  std::shared_ptr<MusicLoad> load_;
+  std::thread thread_;
+  std::atomic<bool> done_{false};
+};
+
+class RestTest : public SoundOutputTest, public ::testing::WithParamInterface<bool> {};
+
 // "Musik" off for longer than the output's rest: the output closes, so that the sound card can
 // rest too, and "Musik" on goes on from the place where the tune stopped, in the output that
 // opens again. The output's work runs on its own thread, as in the game; this thread does what
-// the game's event loop does when that work is done.
-TEST_F(SoundOutputTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
+// the game's event loop does when that work is done. The music loads on this thread, or on one
+// of its own as in the game.
+TEST_P(RestTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
+  const bool onAThread = GetParam();
   // A note every 200 ms: the synthesizer ends the notes that sound as the mixer closes, and goes
   // on with the next one.
   std::vector<Note> notes;
@@ -236,24 +272,33 @@ TEST_F(SoundOutputTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
   struct Unhook {
     ~Unhook() { SetServiceHooks(nullptr, nullptr); }
   } unhook;
-  const auto serviced = [](const std::function<bool()>& done) {
+  MediaPlayer player("MP2");
+  Loader loader(player);
+  if (onAThread) player.SetOutputBackHook([&loader] { loader.Take(); });
+  const auto serviced = [&loader](const std::function<bool()>& done) {
     return WaitUntil([&] {
       ServiceOutput();
+      loader.Collect();
       return done();
     });
   };
-  MediaPlayer player("MP2");
+  const auto play = [&] {
+    if (onAThread) loader.Take();
+    player.Play();
+  };
   player.SetFileName("organ.mid");
   player.Open();
   ASSERT_TRUE(serviced([] { return !detail::OutputBusy(); }));
 
   // Once through, for the length of the tune as the synthesizer plays it.
-  player.Play();
+  play();
+  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
   ASSERT_NO_FATAL_FAILURE(AwaitLoud(100ms));
   ASSERT_NO_FATAL_FAILURE(AwaitQuiet(500ms));
   player.Open();
   const std::chrono::milliseconds onceThrough = LoudTime();
-  player.Play();
+  play();
+  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
   ASSERT_NO_FATAL_FAILURE(AwaitLoud(onceThrough + 700ms));
   player.Stop();
   ASSERT_TRUE(serviced([] { return detail::OutputClosedForRest(); }))
@@ -264,13 +309,13 @@ TEST_F(SoundOutputTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
   // the output may have rested again by the end of the rest of the tune.
   Recording rest(folder_.Path() / "rest.raw");
   setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "rest.raw").c_str(), 1);
-  player.Play();
+  play();
   ASSERT_TRUE(serviced([&] { return player.IsPlaying(); })) << "the music did not come back";
   ASSERT_TRUE(serviced([&] { return !player.IsPlaying(); }));
   // After the end the next play starts from the beginning, with the whole tune.
   Recording again(folder_.Path() / "again.raw");
   setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "again.raw").c_str(), 1);
-  player.Play();
+  play();
   ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
   ASSERT_TRUE(serviced([&] { return !player.IsPlaying(); }));
 
@@ -286,6 +331,9 @@ TEST_F(SoundOutputTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
       << before[0] << " windows";
   EXPECT_NEAR(whole[0], before[0], 15);
 }
+
+INSTANTIATE_TEST_SUITE_P(Music, RestTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OnAThread" : "Here"; });
 
 // The falling sound after a long rest of the output: the sound's end, seen on the audio thread,
 // lets the output rest through the wake hook; the next play wakes it, and every sample of the

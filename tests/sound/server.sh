@@ -12,7 +12,9 @@
 #   stream   the stream's name, icon and role as the server lists them; silent for a few seconds,
 #            the game's stream is gone and the sink can suspend; the next fall still sounds.
 #   never    no server ever answers: at rest the game costs no CPU and hardly wakes.
-# Usage: server.sh <build dir> stopped|restart|music|late|stream|never
+#   musicoff "Musik" on, then off: the stream goes and the sink suspends although the tune is
+#            only stopped; "Musik" on again, and the music sounds again.
+# Usage: server.sh <build dir> stopped|restart|music|late|stream|never|musicoff
 set -euo pipefail
 build=$(realpath "$1") case=$2 suspend=
 work=$(mktemp -d)
@@ -211,6 +213,37 @@ case $case in
     r=$(fall 5)
     echo "fall after the rest: RMS $r"
     audible "$r" || fail "the fall after the rest is silent"
+    ;;
+  musicoff)
+    suspend=1
+    start_pulse
+    start_game "$game" "$work/empty" pulseaudio
+    await_rest
+    record
+    from=$(rec_bytes)
+    click $MUSIK
+    r=$(rms "$from" 3)
+    echo "music on: RMS $r"
+    audible "$r" || fail "the music is silent"
+    # The recording reads the sink's monitor, which would keep the sink from suspending.
+    kill "$recpid" && wait "$recpid" 2>/dev/null || true
+    recpid=
+    click $MUSIK
+    t0=$(now) state=
+    for _ in $(seq 150); do
+      state=$(pa pactl list sinks short | awk '$2 == "game" {print $NF}')
+      [ "$state" = SUSPENDED ] && break
+      sleep 0.1
+    done
+    echo "sink $state $(since "$t0") s after \"Musik\" went off"
+    [ "$state" = SUSPENDED ] || fail "the sink stayed $state while the music was off"
+    [ -z "$(pa pactl list sink-inputs short)" ] || fail "the game's stream stayed open"
+    record
+    from=$(rec_bytes)
+    click $MUSIK
+    r=$(rms "$from" 3)
+    echo "music on again: RMS $r"
+    audible "$r" || fail "the music stayed silent after the rest"
     ;;
   never)
     start_game "$game" "$work/empty" pulseaudio
