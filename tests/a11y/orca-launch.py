@@ -5,11 +5,19 @@ namespaces too, since a namespace's parent sees into it: under its own name the 
 make the user's own screen reader, started while the test runs, refuse to start beside it, or
 kill it with --replace.
 
+It writes its process ID to the file that PLUMPSEL_ORCA_PID_FILE names, if any: the one process
+to watch, whatever the terminal it runs in starts around it.
+
 Usage: orca-launch.py <Orca's arguments>"""
 
+import os
 import runpy
 import shutil
 import sys
+
+if os.environ.get("PLUMPSEL_ORCA_PID_FILE"):
+    with open(os.environ.pop("PLUMPSEL_ORCA_PID_FILE"), "w", encoding="ascii") as pid_file:
+        pid_file.write(f"{os.getpid()}\n")
 
 # Not this folder first on the path: its orca.py (the play) is not Orca's package.
 del sys.path[0]

@@ -69,28 +69,33 @@ CONF
 # Orca writes its debug log in blocks to a file, line by line to a terminal: it gets one. Its
 # own words are English, so what is expected of them does not follow the machine's language.
 # It runs under another process name than "orca", so that no Orca outside sees it (orca-launch.py).
-LANG=C.UTF-8 LANGUAGE=en script -qfec \
+# Orca says which process it is: script may run short-lived children of its own beside it, and
+# on a busy machine a look at script's children can find one of those instead.
+LANG=C.UTF-8 LANGUAGE=en PLUMPSEL_ORCA_PID_FILE="$work/orca.pid" script -qfec \
   "exec $(printf '%q' "$python") $(printf '%q' "$(dirname "$0")/orca-launch.py") --debug-file=/dev/stdout" \
   /dev/null >"$work/orca.log" 2>&1 </dev/null &
 opid=$!
 for _ in $(seq 600); do
-  [ -n "$orca" ] || orca=$(pgrep -P "$opid") || true
-  grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$work/orca.log" && break
+  [ -n "$orca" ] || orca=$(cat "$work/orca.pid" 2>/dev/null) || true
+  grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$work/orca.log" 2>/dev/null && break
   kill -0 "$opid" 2>/dev/null || fail "Orca ended: $(tail -n 20 "$work/orca.log")"
   sleep 0.1
 done
 grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$work/orca.log" ||
   fail "Orca did not start within 60 s: $(tail -n 20 "$work/orca.log")"
-[ -n "$orca" ] || fail "Orca's process not found under script ($opid)"
+[ -n "$orca" ] || fail "Orca did not say which process it is ($work/orca.pid)"
 
 mkdir "$work/folder"
 cp "$sounds"/* "$work/folder"/
 "$python" "$(dirname "$0")/orca.py" "$game" "$work/folder" "$out" "$work/orca.log" &
 tpid=$!
-# While the play runs, Orca is watched: once it has ended, or its log (which grows many times a
-# second while the game is played) has stood still for STILL seconds, the test fails then and
-# there instead of waiting out the play's own limits.
-STILL=10
+# While the play runs, Orca is watched, so that the test fails then and there instead of waiting
+# out the play's own limits: once Orca has ended; once it is stopped and its log has stood still
+# for STOPPED seconds; or once its log has stood still for STILL seconds, as long as the play
+# itself waits for an answer. The log grows many times a second while the game is played, but on
+# a machine busier than its cores a slow answer leaves gaps of more than 10 s: only a stopped
+# Orca is taken for a silent one at once.
+STOPPED=2 STILL=30
 fault=${PLUMPSEL_ORCA_FAULT:-}
 started=$(date +%s%N) grew=$(date +%s%N) size=-1
 while kill -0 "$tpid" 2>/dev/null; do
@@ -105,8 +110,14 @@ while kill -0 "$tpid" 2>/dev/null; do
     fail "Orca ended during the play: $(tail -n 5 "$work/orca.log")"
   if [ "$(stat -c %s "$work/orca.log")" != "$size" ]; then
     size=$(stat -c %s "$work/orca.log") grew=$now
-  elif [ $(((now - grew) / 1000000000)) -ge "$STILL" ]; then
-    fail "Orca has written nothing for $STILL s: it stopped speaking ($(tail -n 3 "$work/orca.log"))"
+  else
+    still=$(((now - grew) / 1000000000))
+    # The state follows the command's name in parentheses; T is stopped.
+    state=$(sed 's/.*) //' "/proc/$orca/stat" 2>/dev/null | cut -d' ' -f1) || true
+    [ "$state" = T ] && [ "$still" -ge "$STOPPED" ] &&
+      fail "Orca has written nothing for $still s: it is stopped ($(tail -n 3 "$work/orca.log"))"
+    [ "$still" -ge "$STILL" ] &&
+      fail "Orca has written nothing for $STILL s: it stopped speaking ($(tail -n 3 "$work/orca.log"))"
   fi
   sleep 0.2
 done
