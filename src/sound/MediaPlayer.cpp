@@ -203,7 +203,6 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   }
 
   void LoadMusicIfNeeded() {
-    DropPlayedRest();
     if (music != nullptr || midi == nullptr || !detail::MixerOpen()) return;
     const Tune tune = TuneToLoad();
     try {

@@ -305,31 +305,41 @@ TEST_P(RestTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
       << "a stopped tune kept the output open";
   EXPECT_FALSE(player.IsPlaying());
 
-  // The disk driver starts its file anew at each open, so each part goes to a file of its own;
-  // the output may have rested again by the end of the rest of the tune.
-  Recording rest(folder_.Path() / "rest.raw");
-  setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "rest.raw").c_str(), 1);
+  // The disk driver starts its file anew at each open, so each part after a rest goes to a file
+  // of its own.
+  const auto recordTo = [&](const char* name) {
+    setenv("SDL_DISKAUDIOFILE", (folder_.Path() / name).c_str(), 1);
+    return Recording(folder_.Path() / name);
+  };
+  // A short part, then a stop and another rest: the place is counted from the tune's start.
+  Recording rest = recordTo("rest.raw");
   play();
   ASSERT_TRUE(serviced([&] { return player.IsPlaying(); })) << "the music did not come back";
-  ASSERT_TRUE(serviced([&] { return !player.IsPlaying(); }));
-  // After the end the next play starts from the beginning, with the whole tune.
-  Recording again(folder_.Path() / "again.raw");
-  setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "again.raw").c_str(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return rest.Loudness().size() >= 30; }, 20s));
+  player.Stop();
+  ASSERT_TRUE(serviced([] { return detail::OutputClosedForRest(); }));
+  Recording last = recordTo("last.raw");
+  play();
+  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
+  // To its end, with the output kept open: the next play starts from the beginning, with the
+  // whole tune.
+  ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 20s));
   play();
   ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
   ASSERT_TRUE(serviced([&] { return !player.IsPlaying(); }));
 
   const std::vector<int> before = LoudStretches(recording_.Loudness());
-  const std::vector<int> rested = LoudStretches(rest.Loudness());
-  const std::vector<int> whole = LoudStretches(again.Loudness());
+  const std::vector<int> middle = LoudStretches(rest.Loudness());
+  const std::vector<int> after = LoudStretches(last.Loudness());
   ASSERT_EQ(before.size(), 2u) << "once through, then up to the stop";
-  ASSERT_EQ(rested.size(), 1u);
-  ASSERT_EQ(whole.size(), 1u);
-  // A restart would play the whole tune again; the part before the stop was about 0.7 s.
-  EXPECT_NEAR(before[1] + rested[0], before[0], 20)
-      << "before the stop " << before[1] << ", after the rest " << rested[0] << " of "
-      << before[0] << " windows";
-  EXPECT_NEAR(whole[0], before[0], 15);
+  ASSERT_EQ(middle.size(), 1u) << "from the first stop to the second";
+  ASSERT_EQ(after.size(), 2u) << "the rest of the tune, then the whole tune";
+  // A restart would play the whole tune again; the parts before the stops were about 0.7 and
+  // 0.3 s.
+  EXPECT_NEAR(before[1] + middle[0] + after[0], before[0], 25)
+      << "before the stops " << before[1] << " and " << middle[0] << ", after the rests "
+      << after[0] << " of " << before[0] << " windows";
+  EXPECT_NEAR(after[1], before[0], 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, RestTest, ::testing::Bool(),
