@@ -179,7 +179,8 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   };
   Tune TuneToLoad() const {
     if (resumeFrom.count() > 0) {
-      if (std::optional<std::vector<unsigned char>> rest = detail::MidiFrom(midi->bytes, resumeFrom)) {
+      if (std::optional<std::vector<unsigned char>> rest =
+              detail::MidiFrom(midi->bytes, resumeFrom)) {
         return {std::make_shared<const detail::SoundBytes>(
                     detail::SoundBytes{midi->path, std::move(*rest)}),
                 resumeFrom};
@@ -318,12 +319,12 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   int channel = -1;
   bool open = false;
   Mix_Chunk* chunk = nullptr;  // null while closed, and when there is no mixer to load into
-  std::shared_ptr<const detail::SoundBytes> effect;  // an open wave's bytes, loaded from
-  std::shared_ptr<const detail::SoundBytes> midi;    // an open MIDI file's bytes, played from
-  Mix_Music* music = nullptr;                        // loaded from midi at the first play
+  std::shared_ptr<const detail::SoundBytes> effect;      // an open wave's bytes, loaded from
+  std::shared_ptr<const detail::SoundBytes> midi;        // an open MIDI file's bytes, played from
+  Mix_Music* music = nullptr;                            // loaded from midi at the first play
   std::shared_ptr<const detail::SoundBytes> musicBytes;  // what music plays: midi, or its rest
-  std::chrono::milliseconds musicFrom{0};  // where in the tune music begins
-  bool musicStarted = false;               // music has been played since it was loaded
+  std::chrono::milliseconds musicFrom{0};                // where in the tune music begins
+  bool musicStarted = false;                // music has been played since it was loaded
   std::chrono::milliseconds resumeFrom{0};  // a stopped tune's place, noted as the output closed
   Clock::duration played{};                 // how far the music has come, up to playingSince
   Clock::time_point playingSince;           // when it last started or went on

@@ -139,7 +139,9 @@ class Clock {
     }
   }
   // The time of a tick at or after the last one seen.
-  double At(std::uint64_t tick) const { return ms_ + static_cast<double>(tick - tick_) * MsPerTick(); }
+  double At(std::uint64_t tick) const {
+    return ms_ + static_cast<double>(tick - tick_) * MsPerTick();
+  }
   // The tick of a time at or after the last tick seen; a time that falls on a tick is that tick,
   // whatever the rounding of the division.
   std::uint64_t TickOf(double ms) const {
@@ -180,7 +182,8 @@ void PutVarLength(Bytes& out, std::uint64_t value) {
     groups[count++] = static_cast<unsigned char>(value & 0x7F);
     value >>= 7;
   } while (value != 0);
-  while (count-- > 0) out.push_back(static_cast<unsigned char>(groups[count] | (count > 0 ? 0x80 : 0)));
+  while (count-- > 0)
+    out.push_back(static_cast<unsigned char>(groups[count] | (count > 0 ? 0x80 : 0)));
 }
 
 void PutBigEndian(Bytes& out, std::uint32_t value, int count) {

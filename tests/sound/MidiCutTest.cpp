@@ -130,9 +130,7 @@ TEST(MidiReadTest, EveryEventAtItsTimeInPlayingOrder) {
 TEST(MidiReadTest, AFileThatDoesNotHoldWhatItPromisesIsNotRead) {
   const Bytes good = File(0, {Track({{0, kOn}, {480, kOff}})});
   auto cutTo = [&](std::size_t size) { return Bytes(good.begin(), good.begin() + size); };
-  auto tracked = [](const std::string& events) {
-    return File(0, {bytes::MidiTrackChunk(events)});
-  };
+  auto tracked = [](const std::string& events) { return File(0, {bytes::MidiTrackChunk(events)}); };
   const struct {
     const char* name;
     Bytes file;
@@ -148,7 +146,8 @@ TEST(MidiReadTest, AFileThatDoesNotHoldWhatItPromisesIsNotRead) {
       {"meta event longer than its track", tracked(Of({0, 0xFF, 0x01, 9, 'x'}))},
       {"meta event without its type", tracked(Of({0, 0xFF}))},
       {"a system message no file holds", tracked(Of({0, 0xF2, 0, 0}))},
-      {"header longer than the file", [] {
+      {"header longer than the file",
+       [] {
          Bytes file = File(0, {Track({{0, kOn}})});
          file[7] = 0x7F;
          return file;
@@ -175,45 +174,68 @@ TEST(MidiCutTest, TheRestPlaysWhatTheTunePlaysFromThereOn) {
   const std::string sustain = Of({0xB0, 64, 127});
   const std::string touch = Of({0xA0, 60, 50});
   const std::string text = Of({0xFF, 0x01, 1, 'x'});
-  const Bytes twoNotes = File(0, {Track({{0, kProgram}, {0, kOn}, {480, kOff}, {480, kOn}, {480, kOff}})});
+  const Bytes twoNotes =
+      File(0, {Track({{0, kProgram}, {0, kOn}, {480, kOff}, {480, kOn}, {480, kOff}})});
   const CutCase cases[] = {
-      {"from the start: the tune as it is", twoNotes, milliseconds(0),
+      {"from the start: the tune as it is",
+       twoNotes,
+       milliseconds(0),
        {{0, kProgram}, {0, kOn}, {500, kOff}, {1000, kOn}, {1500, kOff}, {1500, kEnd}}},
-      {"before the start: from the start", twoNotes, milliseconds(-50),
+      {"before the start: from the start",
+       twoNotes,
+       milliseconds(-50),
        {{0, kProgram}, {0, kOn}, {500, kOff}, {1000, kOn}, {1500, kOff}, {1500, kEnd}}},
       // The first note has ended by 700 ms; the program it was played with stays.
-      {"between the notes", twoNotes, milliseconds(700),
+      {"between the notes",
+       twoNotes,
+       milliseconds(700),
        {{0, kProgram}, {300, kOn}, {800, kOff}, {800, kEnd}}},
       // A note that sounds across the cut is left out; its end is harmless.
-      {"in a note", twoNotes, milliseconds(1200),
-       {{0, kProgram}, {300, kOff}, {300, kEnd}}},
-      {"on an event: it is played", twoNotes, milliseconds(1000),
+      {"in a note", twoNotes, milliseconds(1200), {{0, kProgram}, {300, kOff}, {300, kEnd}}},
+      {"on an event: it is played",
+       twoNotes,
+       milliseconds(1000),
        {{0, kProgram}, {0, kOn}, {500, kOff}, {500, kEnd}}},
-      {"after the end: the state, and nothing more", twoNotes, milliseconds(5000),
+      {"after the end: the state, and nothing more",
+       twoNotes,
+       milliseconds(5000),
        {{0, kProgram}, {0, kEnd}}},
-      {"into a rest at the end: it stays", File(0, {Track({{0, kOn}, {480, kOff}}, 960)}),
-       milliseconds(1000), {{500, kEnd}}},
+      {"into a rest at the end: it stays",
+       File(0, {Track({{0, kOn}, {480, kOff}}, 960)}),
+       milliseconds(1000),
+       {{500, kEnd}}},
       // A beat a second from the first beat on: the note ends at 1.5 s, and 2 s is half a beat
       // later.
       {"the tempo of the moment comes first",
-       File(0, {Track({{0, kOn}, {480, kTempo1s}, {480, kOff}, {480, kOn}})}), milliseconds(2000),
+       File(0, {Track({{0, kOn}, {480, kTempo1s}, {480, kOff}, {480, kOn}})}),
+       milliseconds(2000),
        {{0, kTempo1s}, {500, kOn}, {500, kEnd}}},
       {"a tempo change after the cut keeps its place",
-       File(0, {Track({{0, kOn}, {480, kTempo1s}, {480, kOff}})}), milliseconds(250),
+       File(0, {Track({{0, kOn}, {480, kTempo1s}, {480, kOff}})}),
+       milliseconds(250),
        {{250, kTempo1s}, {1250, kOff}, {1250, kEnd}}},
       {"controllers, bends, system exclusive and texts in their order; key pressure not",
-       File(0, {Track({{0, sustain}, {0, kOn}, {48, touch}, {0, bend}, {0, text},
-                       {0, Of({0xF0, 1, 0xF7})}, {480, kOff}})}),
+       File(0, {Track({{0, sustain},
+                       {0, kOn},
+                       {48, touch},
+                       {0, bend},
+                       {0, text},
+                       {0, Of({0xF0, 1, 0xF7})},
+                       {480, kOff}})}),
        milliseconds(100),
        {{0, sustain}, {0, bend}, {0, text}, {0, Of({0xF0, 1, 0xF7})}, {450, kOff}, {450, kEnd}}},
       {"running status is written out",
-       File(0, {Track({{0, kOn}, {480, Of({62, 90})}, {480, Of({62, 0})}})}), milliseconds(250),
+       File(0, {Track({{0, kOn}, {480, Of({62, 90})}, {480, Of({62, 0})}})}),
+       milliseconds(250),
        {{250, Of({0x90, 62, 90})}, {750, Of({0x90, 62, 0})}, {750, kEnd}}},
       {"format 1 becomes one track",
        File(1, {Track({{0, kTempo1s}}), Track({{0, kProgram}, {0, kOn}, {480, kOff}, {480, kOn}})}),
-       milliseconds(1500), {{0, kTempo1s}, {0, kProgram}, {500, kOn}, {500, kEnd}}},
-      {"division in SMPTE frames", File(0, {Track({{0, kOn}, {1000, kOff}})}, 0xE728),
-       milliseconds(400), {{600, kOff}, {600, kEnd}}},
+       milliseconds(1500),
+       {{0, kTempo1s}, {0, kProgram}, {500, kOn}, {500, kEnd}}},
+      {"division in SMPTE frames",
+       File(0, {Track({{0, kOn}, {1000, kOff}})}, 0xE728),
+       milliseconds(400),
+       {{600, kOff}, {600, kEnd}}},
   };
   for (const CutCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,7 +253,8 @@ TEST(MidiCutTest, TheRestPlaysWhatTheTunePlaysFromThereOn) {
 // The game's own music is cut like any tune: otherwise "Musik" on after a rest would start it
 // from the beginning.
 TEST(MidiCutTest, TheGamesMusicCanBeCutAnywhere) {
-  const std::filesystem::path path = std::filesystem::path(PLUMPSEL_ASSETS_DIR) / "sounds" / "Start.mid";
+  const std::filesystem::path path =
+      std::filesystem::path(PLUMPSEL_ASSETS_DIR) / "sounds" / "Start.mid";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " has not been made yet";
   std::ifstream in(path, std::ios::binary);
   const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -246,7 +269,8 @@ TEST(MidiCutTest, TheGamesMusicCanBeCutAnywhere) {
     // Every note that starts from there on starts in the rest, as long after its start.
     std::vector<Heard> expected;
     for (const Heard& event : whole) {
-      if (event.ms >= static_cast<double>(from.count()) && (static_cast<unsigned char>(event.bytes[0]) >> 4) == 0x9) {
+      if (event.ms >= static_cast<double>(from.count()) &&
+          (static_cast<unsigned char>(event.bytes[0]) >> 4) == 0x9) {
         expected.push_back({event.ms - static_cast<double>(from.count()), event.bytes});
       }
     }
