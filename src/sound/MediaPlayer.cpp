@@ -77,14 +77,20 @@ struct MediaPlayer::Impl final : detail::AudioClient {
   Impl& operator=(const Impl&) = delete;
 
   // The file stays open; what sounded is halted and freed with the mixer. Music that was
-  // audible is wanted again: a MIDI tune cannot be wound to where it was, so it starts again
-  // from the beginning once the output is back. A stopped tune notes its place instead, and
-  // the next play loads the rest of the tune from there: so "Musik" off lets the sound card
-  // rest, and "Musik" on goes on where it stopped.
+  // audible is wanted again once the output is back. The tune notes its place, audible or
+  // stopped, and the next load takes the rest of the tune from there (a MIDI tune cannot be
+  // wound to a place): so music cut off by a lost output goes on where it was cut off, "Musik"
+  // off lets the sound card rest, and "Musik" on goes on where it stopped.
   void ReleaseAudio(bool reopening) noexcept override {
-    if (OwnsMusic() && Playing()) musicWanted = loadDue = true;
     const detail::SdlApi& sdl = detail::Sdl();
-    if (reopening && OwnsMusic() && sdl.Mix_PlayingMusic() != 0 && sdl.Mix_PausedMusic() != 0) {
+    if (OwnsMusic() && Playing()) {
+      musicWanted = loadDue = true;
+      if (reopening) {
+        resumeFrom = std::chrono::duration_cast<std::chrono::milliseconds>(
+            played + (Clock::now() - playingSince));
+      }
+    } else if (reopening && OwnsMusic() && sdl.Mix_PlayingMusic() != 0 &&
+               sdl.Mix_PausedMusic() != 0) {
       resumeFrom = std::chrono::duration_cast<std::chrono::milliseconds>(played);
     }
     // An effect cut off right after its start (the server went away under it) is played again.

@@ -345,6 +345,42 @@ TEST_P(RestTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
 INSTANTIATE_TEST_SUITE_P(Music, RestTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "OnAThread" : "Here"; });
 
+// Music cut off as the output goes: it goes on from where it was cut off once the output is
+// back. The real device fails at first (the disk driver cannot write its file), so the music
+// plays silently on the fallback; once the device can open, the next play moves the output to
+// it, as a fall's sound does in the game after the sound server has come back.
+TEST_F(SoundOutputTest, MusicCutOffByTheOutputGoesOnWhereItWasCutOff) {
+  std::vector<Note> notes;
+  for (int start = 0; start < 2000; start += 200) notes.push_back({60, start, 150});
+  WriteMidi("organ.mid", notes, 16);
+  setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "no-such-folder" / "x.raw").c_str(), 1);
+  MediaPlayer player("MP2");
+  player.SetFileName("organ.mid");
+  player.Open();
+  player.Play();
+  ASSERT_TRUE(player.IsPlaying());
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(recording_.Frames(), 0u) << "the real device opened after all";
+  std::this_thread::sleep_for(1s);
+
+  setenv("SDL_DISKAUDIOFILE", recordingPath_.c_str(), 1);
+  player.Play();  // already playing: only the output moves
+  const auto cut = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(player.IsPlaying());
+  ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 20s));
+  // Then once through, for the length of the whole tune.
+  player.Play();
+  ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 20s));
+
+  const std::vector<int> stretches = LoudStretches(recording_.Loudness());
+  ASSERT_EQ(stretches.size(), 2u) << "the rest of the tune, then the whole tune";
+  const int cutWindows = static_cast<int>(cut / 10ms);
+  // A restart would play the whole tune twice.
+  EXPECT_NEAR(stretches[0] + cutWindows, stretches[1], 25)
+      << "cut off after " << cutWindows << " windows, " << stretches[0] << " after it, of "
+      << stretches[1];
+}
+
 // The falling sound after a long rest of the output: the sound's end, seen on the audio thread,
 // lets the output rest through the wake hook; the next play wakes it, and every sample of the
 // sound comes out, from the first to the last.

@@ -6,7 +6,8 @@
 #            a click at once; once the server goes on (SIGCONT) a fall sounds.
 #   restart  the server is restarted during a game: the falls after it sound, and the first one
 #            comes within 2 s of the server's return.
-#   music    the server is restarted while the music plays: the music comes back.
+#   music    the server is restarted while the music plays: the music comes back, from where it
+#            was cut off.
 #   late     the game starts before the server's socket exists: one line on standard error,
 #            then, with the server up, a fall sounds.
 #   stream   the stream's name, icon and role as the server lists them; silent for a few seconds,
@@ -161,7 +162,7 @@ case $case in
     sleep 3
     from=$(rec_bytes)
     r=$(rms "$from" 2)
-    echo "music 3 s after the restart: RMS $r (it starts again from the beginning)"
+    echo "music 3 s after the restart: RMS $r (it goes on from where it was cut off)"
     audible "$r" || fail "the music stayed silent after the restart"
     ;;
   late)
