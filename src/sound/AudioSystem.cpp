@@ -526,6 +526,13 @@ bool WakeOutput() {
   return true;
 }
 
+void ForgetOutputFailure() {
+  State& state = TheState();
+  state.failureReported = false;
+  state.fellBack = false;
+  state.lastFailure = {};
+}
+
 void SetFallbackDriver(const char* driver) {
   TheState().fallbackDriver = driver;
 }

@@ -13,6 +13,10 @@ bool OutputClosedForRest();
 /// Whether a job (opening, closing) runs on the output's own thread right now.
 bool OutputBusy();
 
+/// Forgets that the device failed, as a new run of the program would: the next start tries the
+/// device first again. Only while no player holds the output.
+void ForgetOutputFailure();
+
 /// The driver tried after the default one has failed; "dummy" unless a test wants to see the
 /// case where that fails as well.
 void SetFallbackDriver(const char* driver);

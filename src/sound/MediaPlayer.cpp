@@ -98,6 +98,9 @@ struct MediaPlayer::Impl final : detail::AudioClient {
       playAskedAt = startedAt;
     }
     FreeMixerObjects();
+    // A play that is waiting for this very closing (the output moves from the fallback to the
+    // device that is back) loses the tune it would have played: it is loaded again.
+    if (musicWanted) loadDue = true;
   }
 
   void OutputReady() noexcept override {

@@ -269,11 +269,13 @@ TEST_P(RestTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
   for (int start = 0; start < 2000; start += 200) notes.push_back({60, start, 150});
   WriteMidi("organ.mid", notes, 16);
   SetServiceHooks([] {}, [](int) {});
+  MediaPlayer player("MP2");
+  Loader loader(player);
+  // Gone first: the player's output then closes on this thread as it goes, and leaves no job
+  // behind for the tests after this one.
   struct Unhook {
     ~Unhook() { SetServiceHooks(nullptr, nullptr); }
   } unhook;
-  MediaPlayer player("MP2");
-  Loader loader(player);
   if (onAThread) player.SetOutputBackHook([&loader] { loader.Take(); });
   const auto serviced = [&loader](const std::function<bool()>& done) {
     return WaitUntil([&] {
@@ -345,31 +347,55 @@ TEST_P(RestTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
 INSTANTIATE_TEST_SUITE_P(Music, RestTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "OnAThread" : "Here"; });
 
-// Music cut off as the output goes: it goes on from where it was cut off once the output is
-// back. The real device fails at first (the disk driver cannot write its file), so the music
-// plays silently on the fallback; once the device can open, the next play moves the output to
-// it, as a fall's sound does in the game after the sound server has come back.
-TEST_F(SoundOutputTest, MusicCutOffByTheOutputGoesOnWhereItWasCutOff) {
+// The output moves from the silent fallback to the device once the device can open: the real
+// device fails at first (the disk driver cannot write its file), and the next play moves the
+// output, as a fall's sound does in the game after the sound server has come back. Music that
+// was playing goes on from where it was cut off; music that was stopped goes on from where it
+// stopped, with the play that moved the output.
+class MoveTest : public SoundOutputTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  // The failure is remembered for the rest of the run; the tests after this one start anew.
+  void TearDown() override { detail::ForgetOutputFailure(); }
+};
+
+TEST_P(MoveTest, TheMusicGoesOnFromItsPlaceOnTheDeviceThatIsBack) {
+  const bool stopped = GetParam();
   std::vector<Note> notes;
   for (int start = 0; start < 2000; start += 200) notes.push_back({60, start, 150});
   WriteMidi("organ.mid", notes, 16);
   setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "no-such-folder" / "x.raw").c_str(), 1);
+  // The output's work on its own thread, as in the game (see RestTest).
+  SetServiceHooks([] {}, [](int) {});
   MediaPlayer player("MP2");
+  struct Unhook {
+    ~Unhook() { SetServiceHooks(nullptr, nullptr); }
+  } unhook;
+  const auto serviced = [](const std::function<bool()>& done) {
+    return WaitUntil([&] {
+      ServiceOutput();
+      return done();
+    });
+  };
   player.SetFileName("organ.mid");
   player.Open();
+  ASSERT_TRUE(serviced([] { return !detail::OutputBusy(); }));
   player.Play();
   ASSERT_TRUE(player.IsPlaying());
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(recording_.Frames(), 0u) << "the real device opened after all";
   std::this_thread::sleep_for(1s);
+  if (stopped) player.Stop();
+  const auto place = std::chrono::steady_clock::now() - started;
 
   setenv("SDL_DISKAUDIOFILE", recordingPath_.c_str(), 1);
-  player.Play();  // already playing: only the output moves
-  const auto cut = std::chrono::steady_clock::now() - started;
-  ASSERT_TRUE(player.IsPlaying());
+  player.Play();  // moves the output
+  const auto cut = stopped ? place : std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); })) << "the play was lost in the move";
+  // Then once through, for the length of the whole tune, with the output kept open (a rest
+  // would start the disk driver's file anew).
   ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 20s));
-  // Then once through, for the length of the whole tune.
   player.Play();
+  ASSERT_TRUE(player.IsPlaying());
   ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 20s));
 
   const std::vector<int> stretches = LoudStretches(recording_.Loudness());
@@ -377,9 +403,12 @@ TEST_F(SoundOutputTest, MusicCutOffByTheOutputGoesOnWhereItWasCutOff) {
   const int cutWindows = static_cast<int>(cut / 10ms);
   // A restart would play the whole tune twice.
   EXPECT_NEAR(stretches[0] + cutWindows, stretches[1], 25)
-      << "cut off after " << cutWindows << " windows, " << stretches[0] << " after it, of "
+      << "the place " << cutWindows << " windows in, " << stretches[0] << " after it, of "
       << stretches[1];
 }
+
+INSTANTIATE_TEST_SUITE_P(Music, MoveTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Stopped" : "Playing"; });
 
 // The falling sound after a long rest of the output: the sound's end, seen on the audio thread,
 // lets the output rest through the wake hook; the next play wakes it, and every sample of the
