@@ -408,8 +408,11 @@ std::shared_ptr<MusicLoad> MediaPlayer::TakeMusicLoad() {
   Impl& p = *impl_;
   // The synthesizer is made for the open mixer, which stays open while the load is out.
   if (p.open) p.DropPlayedRest();
-  if (!p.open || p.music != nullptr || p.midi == nullptr || p.loading || !detail::MixerOpen())
-    return nullptr;
+  if (!p.open || p.music != nullptr || p.midi == nullptr || p.loading) return nullptr;
+  // A play follows: an output due to move from the fallback to the device that is back moves
+  // first, so that the music is made for the mixer it will sound in; the load is taken once
+  // that mixer is open (OutputReady).
+  if (!detail::WakeOutput()) return nullptr;
   p.loading = true;
   p.soundWanted = std::exchange(p.musicWanted, false);
   p.loadDue = false;

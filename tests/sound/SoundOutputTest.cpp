@@ -407,6 +407,37 @@ TEST_P(MoveTest, TheMusicGoesOnFromItsPlaceOnTheDeviceThatIsBack) {
       << stretches[1];
 }
 
+// The first "Musik" after the device is back, loaded on a thread of its own as the window loads
+// it: it plays on the device, not on the silent fallback.
+TEST_F(MoveTest, TheFirstMusicAfterTheDeviceIsBackPlaysThere) {
+  WriteMidi("organ.mid", {{60, 0, 1000}}, 16);
+  setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "no-such-folder" / "x.raw").c_str(), 1);
+  SetServiceHooks([] {}, [](int) {});
+  MediaPlayer player("MP2");
+  Loader loader(player);
+  player.SetOutputBackHook([&loader] { loader.Take(); });
+  struct Unhook {
+    ~Unhook() { SetServiceHooks(nullptr, nullptr); }
+  } unhook;
+  const auto serviced = [&loader](const std::function<bool()>& done) {
+    return WaitUntil([&] {
+      ServiceOutput();
+      loader.Collect();
+      return done();
+    });
+  };
+  player.SetFileName("organ.mid");
+  player.Open();
+  ASSERT_TRUE(serviced([] { return !detail::OutputBusy(); }));
+  std::this_thread::sleep_for(300ms);  // past the pause between tries of the device
+
+  setenv("SDL_DISKAUDIOFILE", recordingPath_.c_str(), 1);
+  loader.Take();
+  player.Play();
+  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
+  ASSERT_NO_FATAL_FAILURE(AwaitLoud(500ms)) << "the music plays on the silent fallback";
+}
+
 INSTANTIATE_TEST_SUITE_P(Music, MoveTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Stopped" : "Playing"; });
 

@@ -13,9 +13,11 @@
 #   stream   the stream's name, icon and role as the server lists them; silent for a few seconds,
 #            the game's stream is gone and the sink can suspend; the next fall still sounds.
 #   never    no server ever answers: at rest the game costs no CPU and hardly wakes.
+#   latemusic the game starts before the server; once the server is up, the first "Musik" plays
+#            (it moves the output from the silent fallback to the server).
 #   musicoff "Musik" on, then off: the stream goes and the sink suspends although the tune is
 #            only stopped; "Musik" on again, and the music sounds again.
-# Usage: server.sh <build dir> stopped|restart|music|late|stream|never|musicoff
+# Usage: server.sh <build dir> stopped|restart|music|late|latemusic|stream|never|musicoff
 set -euo pipefail
 build=$(realpath "$1") case=$2 suspend=
 work=$(mktemp -d)
@@ -177,6 +179,17 @@ case $case in
     audible "$r" || fail "the fall after the server came up is silent"
     lines=$(grep -c "keine Tonausgabe verfügbar" "$work/game.log" || true)
     [ "$lines" -eq 1 ] || fail "the line on standard error came $lines times"
+    ;;
+  latemusic)
+    start_game "$game" "$work/empty" pulseaudio
+    await_rest
+    start_pulse
+    record
+    from=$(rec_bytes)
+    click $MUSIK
+    r=$(rms "$from" 3)
+    echo "the first \"Musik\" once the server is up: RMS $r"
+    audible "$r" || fail "the first \"Musik\" after the server came up is silent"
     ;;
   stream)
     suspend=1
