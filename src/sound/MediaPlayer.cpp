@@ -413,6 +413,9 @@ std::shared_ptr<MusicLoad> MediaPlayer::TakeMusicLoad() {
   // first, so that the music is made for the mixer it will sound in; the load is taken once
   // that mixer is open (OutputReady).
   if (!detail::WakeOutput()) return nullptr;
+  // Waking takes back an output that has just opened, and its OutputReady may have taken the
+  // load already, through the hook that lands right here again.
+  if (p.music != nullptr || p.loading) return nullptr;
   p.loading = true;
   p.soundWanted = std::exchange(p.musicWanted, false);
   p.loadDue = false;

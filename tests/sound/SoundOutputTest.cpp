@@ -232,8 +232,11 @@ class Loader {
   }
   void Take() {
     if (thread_.joinable()) return;
-    load_ = player_.TakeMusicLoad();
-    if (load_ == nullptr) return;
+    // Taking may land here again (the output's return asks for the load): the inner call's
+    // load and thread stand.
+    std::shared_ptr<MusicLoad> load = player_.TakeMusicLoad();
+    if (load == nullptr) return;
+    load_ = std::move(load);
     done_ = false;
     thread_ = std::thread([this] {
       load_->Run();
@@ -436,6 +439,39 @@ TEST_F(MoveTest, TheFirstMusicAfterTheDeviceIsBackPlaysThere) {
   player.Play();
   ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
   ASSERT_NO_FATAL_FAILURE(AwaitLoud(500ms)) << "the music plays on the silent fallback";
+}
+
+// "Musik" while the output opens again after a rest, and once more before the opening has been
+// taken back: the second load's waking takes the output back, whose return starts the load the
+// first play waits for, through the window's hook. Only that one load runs; the second is not
+// taken beside it (which freed the first while its thread ran).
+TEST_F(SoundOutputTest, AMusicLoadTakenWhileTheOutputComesBackIsTheOnlyOne) {
+  WriteMidi("organ.mid", {{60, 0, 1000}}, 16);
+  SetServiceHooks([] {}, [](int) {});
+  MediaPlayer player("MP2");
+  Loader loader(player);
+  player.SetOutputBackHook([&loader] { loader.Take(); });
+  struct Unhook {
+    ~Unhook() { SetServiceHooks(nullptr, nullptr); }
+  } unhook;
+  const auto serviced = [&loader](const std::function<bool()>& done) {
+    return WaitUntil([&] {
+      ServiceOutput();
+      loader.Collect();
+      return done();
+    });
+  };
+  player.SetFileName("organ.mid");
+  player.Open();
+  ASSERT_TRUE(serviced([] { return detail::OutputClosedForRest(); }));
+
+  loader.Take();
+  player.Play();  // the output opens on its own thread
+  ASSERT_TRUE(detail::OutputBusy());
+  std::this_thread::sleep_for(500ms);  // it has opened, and nobody has looked yet
+  loader.Take();
+  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
+  ASSERT_NO_FATAL_FAILURE(AwaitLoud(300ms));
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, MoveTest, ::testing::Bool(),
