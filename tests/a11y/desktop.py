@@ -19,5 +19,8 @@ def game_window(seconds=30):
 
 
 def click_at(x, y):
-    """A real left click at screen pixel (x, y)."""
-    xdo("mousemove", str(x), str(y), "click", "1")
+    """A real left click at screen pixel (x, y), the button held as long as a hand holds it.
+    xdotool's own click lets go at once: the release can then reach the screen reader before
+    the focus that the press gave, and Orca, which moves its focus silently to what is under the
+    pointer on a release, no longer names the control it then reports."""
+    xdo("mousemove", str(x), str(y), "mousedown", "1", "sleep", "0.1", "mouseup", "1")
