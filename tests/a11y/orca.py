@@ -245,7 +245,9 @@ def timed(what, typed, match, seconds=30.0):
 
 mark = heard.mark()
 click(569, 72)  # "Spieler 2" unticked
-await_words("Spieler 2 unticked", mark, said("Spieler 2"))
+# Orca takes the press first and follows the pointer to the box without a word, or takes the
+# box's focus first and names it: either way it says the new state.
+await_words("Spieler 2 unticked", mark, said("not checked"))
 mark = heard.mark()
 click(45, 550)  # "Neues Spiel"
 await_words("the new game for the board's keys", mark,
