@@ -257,6 +257,38 @@ class Loader {
   std::atomic<bool> done_{false};
 };
 
+// The output's work on a thread of its own, as in the game, while it lives: Until does what the
+// game's event loop does when that work is done, and takes back the loader's music loads. Made
+// after the player, so gone first: the player's output then closes on this thread as it goes,
+// and leaves no job behind for the tests after this one.
+class Service {
+ public:
+  explicit Service(Loader* loader = nullptr) : loader_(loader) {
+    SetServiceHooks([] {}, [](int) {});
+  }
+  ~Service() { SetServiceHooks(nullptr, nullptr); }
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+  bool Until(const std::function<bool()>& done) const {
+    return WaitUntil([&] {
+      ServiceOutput();
+      if (loader_ != nullptr) loader_->Collect();
+      return done();
+    });
+  }
+
+ private:
+  Loader* loader_;
+};
+
+// A note every 200 ms for 2 s: the synthesizer ends the notes that sound as the mixer closes,
+// and goes on with the next one.
+void WriteNoteTrain(const char* file) {
+  std::vector<Note> notes;
+  for (int start = 0; start < 2000; start += 200) notes.push_back({60, start, 150});
+  WriteMidi(file, notes, 16);
+}
+
 class RestTest : public SoundOutputTest, public ::testing::WithParamInterface<bool> {};
 
 // "Musik" off for longer than the output's rest: the output closes, so that the sound card can
@@ -266,47 +298,31 @@ class RestTest : public SoundOutputTest, public ::testing::WithParamInterface<bo
 // of its own as in the game.
 TEST_P(RestTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
   const bool onAThread = GetParam();
-  // A note every 200 ms: the synthesizer ends the notes that sound as the mixer closes, and goes
-  // on with the next one.
-  std::vector<Note> notes;
-  for (int start = 0; start < 2000; start += 200) notes.push_back({60, start, 150});
-  WriteMidi("organ.mid", notes, 16);
-  SetServiceHooks([] {}, [](int) {});
+  WriteNoteTrain("organ.mid");
   MediaPlayer player("MP2");
   Loader loader(player);
-  // Gone first: the player's output then closes on this thread as it goes, and leaves no job
-  // behind for the tests after this one.
-  struct Unhook {
-    ~Unhook() { SetServiceHooks(nullptr, nullptr); }
-  } unhook;
+  const Service service(&loader);
   if (onAThread) player.SetOutputBackHook([&loader] { loader.Take(); });
-  const auto serviced = [&loader](const std::function<bool()>& done) {
-    return WaitUntil([&] {
-      ServiceOutput();
-      loader.Collect();
-      return done();
-    });
-  };
   const auto play = [&] {
     if (onAThread) loader.Take();
     player.Play();
   };
   player.SetFileName("organ.mid");
   player.Open();
-  ASSERT_TRUE(serviced([] { return !detail::OutputBusy(); }));
+  ASSERT_TRUE(service.Until([] { return !detail::OutputBusy(); }));
 
   // Once through, for the length of the tune as the synthesizer plays it.
   play();
-  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
+  ASSERT_TRUE(service.Until([&] { return player.IsPlaying(); }));
   ASSERT_NO_FATAL_FAILURE(AwaitLoud(100ms));
   ASSERT_NO_FATAL_FAILURE(AwaitQuiet(500ms));
   player.Open();
   const std::chrono::milliseconds onceThrough = LoudTime();
   play();
-  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
+  ASSERT_TRUE(service.Until([&] { return player.IsPlaying(); }));
   ASSERT_NO_FATAL_FAILURE(AwaitLoud(onceThrough + 700ms));
   player.Stop();
-  ASSERT_TRUE(serviced([] { return detail::OutputClosedForRest(); }))
+  ASSERT_TRUE(service.Until([] { return detail::OutputClosedForRest(); }))
       << "a stopped tune kept the output open";
   EXPECT_FALSE(player.IsPlaying());
 
@@ -319,19 +335,19 @@ TEST_P(RestTest, MusicGoesOnWhereItStoppedAfterTheOutputClosedForRest) {
   // A short part, then a stop and another rest: the place is counted from the tune's start.
   Recording rest = recordTo("rest.raw");
   play();
-  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); })) << "the music did not come back";
+  ASSERT_TRUE(service.Until([&] { return player.IsPlaying(); })) << "the music did not come back";
   ASSERT_TRUE(WaitUntil([&] { return rest.Loudness().size() >= 30; }, 20s));
   player.Stop();
-  ASSERT_TRUE(serviced([] { return detail::OutputClosedForRest(); }));
+  ASSERT_TRUE(service.Until([] { return detail::OutputClosedForRest(); }));
   Recording last = recordTo("last.raw");
   play();
-  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
+  ASSERT_TRUE(service.Until([&] { return player.IsPlaying(); }));
   // To its end, with the output kept open: the next play starts from the beginning, with the
   // whole tune.
   ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 20s));
   play();
-  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
-  ASSERT_TRUE(serviced([&] { return !player.IsPlaying(); }));
+  ASSERT_TRUE(service.Until([&] { return player.IsPlaying(); }));
+  ASSERT_TRUE(service.Until([&] { return !player.IsPlaying(); }));
 
   const std::vector<int> before = LoudStretches(recording_.Loudness());
   const std::vector<int> middle = LoudStretches(rest.Loudness());
@@ -359,29 +375,21 @@ class MoveTest : public SoundOutputTest, public ::testing::WithParamInterface<bo
  protected:
   // The failure is remembered for the rest of the run; the tests after this one start anew.
   void TearDown() override { detail::ForgetOutputFailure(); }
+  // The disk driver cannot write its file until the recording's path is set again.
+  void FailTheDevice() {
+    setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "no-such-folder" / "x.raw").c_str(), 1);
+  }
 };
 
 TEST_P(MoveTest, TheMusicGoesOnFromItsPlaceOnTheDeviceThatIsBack) {
   const bool stopped = GetParam();
-  std::vector<Note> notes;
-  for (int start = 0; start < 2000; start += 200) notes.push_back({60, start, 150});
-  WriteMidi("organ.mid", notes, 16);
-  setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "no-such-folder" / "x.raw").c_str(), 1);
-  // The output's work on its own thread, as in the game (see RestTest).
-  SetServiceHooks([] {}, [](int) {});
+  WriteNoteTrain("organ.mid");
+  FailTheDevice();
   MediaPlayer player("MP2");
-  struct Unhook {
-    ~Unhook() { SetServiceHooks(nullptr, nullptr); }
-  } unhook;
-  const auto serviced = [](const std::function<bool()>& done) {
-    return WaitUntil([&] {
-      ServiceOutput();
-      return done();
-    });
-  };
+  const Service service;
   player.SetFileName("organ.mid");
   player.Open();
-  ASSERT_TRUE(serviced([] { return !detail::OutputBusy(); }));
+  ASSERT_TRUE(service.Until([] { return !detail::OutputBusy(); }));
   player.Play();
   ASSERT_TRUE(player.IsPlaying());
   const auto started = std::chrono::steady_clock::now();
@@ -393,7 +401,7 @@ TEST_P(MoveTest, TheMusicGoesOnFromItsPlaceOnTheDeviceThatIsBack) {
   setenv("SDL_DISKAUDIOFILE", recordingPath_.c_str(), 1);
   player.Play();  // moves the output
   const auto cut = stopped ? place : std::chrono::steady_clock::now() - started;
-  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); })) << "the play was lost in the move";
+  ASSERT_TRUE(service.Until([&] { return player.IsPlaying(); })) << "the play was lost in the move";
   // Then once through, for the length of the whole tune, with the output kept open (a rest
   // would start the disk driver's file anew).
   ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 20s));
@@ -414,30 +422,20 @@ TEST_P(MoveTest, TheMusicGoesOnFromItsPlaceOnTheDeviceThatIsBack) {
 // it: it plays on the device, not on the silent fallback.
 TEST_F(MoveTest, TheFirstMusicAfterTheDeviceIsBackPlaysThere) {
   WriteMidi("organ.mid", {{60, 0, 1000}}, 16);
-  setenv("SDL_DISKAUDIOFILE", (folder_.Path() / "no-such-folder" / "x.raw").c_str(), 1);
-  SetServiceHooks([] {}, [](int) {});
+  FailTheDevice();
   MediaPlayer player("MP2");
   Loader loader(player);
   player.SetOutputBackHook([&loader] { loader.Take(); });
-  struct Unhook {
-    ~Unhook() { SetServiceHooks(nullptr, nullptr); }
-  } unhook;
-  const auto serviced = [&loader](const std::function<bool()>& done) {
-    return WaitUntil([&] {
-      ServiceOutput();
-      loader.Collect();
-      return done();
-    });
-  };
+  const Service service(&loader);
   player.SetFileName("organ.mid");
   player.Open();
-  ASSERT_TRUE(serviced([] { return !detail::OutputBusy(); }));
+  ASSERT_TRUE(service.Until([] { return !detail::OutputBusy(); }));
   std::this_thread::sleep_for(300ms);  // past the pause between tries of the device
 
   setenv("SDL_DISKAUDIOFILE", recordingPath_.c_str(), 1);
   loader.Take();
   player.Play();
-  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
+  ASSERT_TRUE(service.Until([&] { return player.IsPlaying(); }));
   ASSERT_NO_FATAL_FAILURE(AwaitLoud(500ms)) << "the music plays on the silent fallback";
 }
 
@@ -447,30 +445,20 @@ TEST_F(MoveTest, TheFirstMusicAfterTheDeviceIsBackPlaysThere) {
 // taken beside it (which freed the first while its thread ran).
 TEST_F(SoundOutputTest, AMusicLoadTakenWhileTheOutputComesBackIsTheOnlyOne) {
   WriteMidi("organ.mid", {{60, 0, 1000}}, 16);
-  SetServiceHooks([] {}, [](int) {});
   MediaPlayer player("MP2");
   Loader loader(player);
   player.SetOutputBackHook([&loader] { loader.Take(); });
-  struct Unhook {
-    ~Unhook() { SetServiceHooks(nullptr, nullptr); }
-  } unhook;
-  const auto serviced = [&loader](const std::function<bool()>& done) {
-    return WaitUntil([&] {
-      ServiceOutput();
-      loader.Collect();
-      return done();
-    });
-  };
+  const Service service(&loader);
   player.SetFileName("organ.mid");
   player.Open();
-  ASSERT_TRUE(serviced([] { return detail::OutputClosedForRest(); }));
+  ASSERT_TRUE(service.Until([] { return detail::OutputClosedForRest(); }));
 
   loader.Take();
   player.Play();  // the output opens on its own thread
   ASSERT_TRUE(detail::OutputBusy());
   std::this_thread::sleep_for(500ms);  // it has opened, and nobody has looked yet
   loader.Take();
-  ASSERT_TRUE(serviced([&] { return player.IsPlaying(); }));
+  ASSERT_TRUE(service.Until([&] { return player.IsPlaying(); }));
   ASSERT_NO_FATAL_FAILURE(AwaitLoud(300ms));
 }
 

@@ -67,9 +67,15 @@ stop_pulse() {
   ppid_=
 }
 
+# stop_record: the recording ends. It reads the sink's monitor, which keeps the sink from
+# suspending.
+stop_record() {
+  [ -n "$recpid" ] && { kill "$recpid" 2>/dev/null || true; wait "$recpid" 2>/dev/null || true; }
+  recpid=
+}
 # record: what the sink plays, from now on, into $work/rec.raw.
 record() {
-  [ -n "$recpid" ] && { kill "$recpid" 2>/dev/null || true; wait "$recpid" 2>/dev/null || true; }
+  stop_record
   rm -f "$work/rec.raw"
   HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/runtime" parec -d game.monitor --latency-msec=20 --raw --format=s16le --rate=44100 --channels=2 >"$work/rec.raw" &
   recpid=$!
@@ -96,6 +102,27 @@ fall() {
 
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN {printf "%.2f", b - a}'; }
+# musik: a click on "Musik", and the RMS of the 3 s recorded from the click on.
+musik() {
+  local from
+  from=$(rec_bytes)
+  click $MUSIK
+  rms "$from" 3
+}
+# await_suspended <since what> <while what>: the sink suspends within 15 s, and the game's
+# stream is gone.
+await_suspended() {
+  local t0 state=
+  t0=$(now)
+  for _ in $(seq 150); do
+    state=$(pa pactl list sinks short | awk '$2 == "game" {print $NF}')
+    [ "$state" = SUSPENDED ] && break
+    sleep 0.1
+  done
+  echo "sink $state $(since "$t0") s after $1"
+  [ "$state" = SUSPENDED ] || fail "the sink stayed $state while $2"
+  [ -z "$(pa pactl list sink-inputs short)" ] || fail "the game's stream stayed open"
+}
 
 prefix="$work/prefix"
 install_game "$build" "$prefix"
@@ -153,9 +180,7 @@ case $case in
     start_game "$game" "$work/empty" pulseaudio
     await_rest
     record
-    from=$(rec_bytes)
-    click $MUSIK
-    r=$(rms "$from" 3)
+    r=$(musik)
     echo "music before the restart: RMS $r"
     audible "$r" || fail "the music is silent before the restart"
     stop_pulse
@@ -185,9 +210,7 @@ case $case in
     await_rest
     start_pulse
     record
-    from=$(rec_bytes)
-    click $MUSIK
-    r=$(rms "$from" 3)
+    r=$(musik)
     echo "the first \"Musik\" once the server is up: RMS $r"
     audible "$r" || fail "the first \"Musik\" after the server came up is silent"
     ;;
@@ -205,15 +228,7 @@ case $case in
     echo "stream: $(grep -E 'application.name|icon_name|media.role|media.name' <<<"$inputs" |
       tr -s ' \t' ' ' | tr '\n' ';')"
     # Silent, and nobody moves the pointer: the stream closes and the sink suspends.
-    t0=$(now) state=
-    for _ in $(seq 150); do
-      state=$(pa pactl list sinks short | awk '$2 == "game" {print $NF}')
-      [ "$state" = SUSPENDED ] && break
-      sleep 0.1
-    done
-    echo "sink $state $(since "$t0") s after the last fall"
-    [ "$state" = SUSPENDED ] || fail "the sink stayed $state while the game was silent"
-    [ -z "$(pa pactl list sink-inputs short)" ] || fail "the game's stream stayed open"
+    await_suspended "the last fall" "the game was silent"
     # The pointer moved over the board: the stream opens again before any click.
     xdotool mousemove $(($(cell_x 5) + ox)) $(($(cell_y 2) + oy))
     t0=$(now)
@@ -234,28 +249,14 @@ case $case in
     start_game "$game" "$work/empty" pulseaudio
     await_rest
     record
-    from=$(rec_bytes)
-    click $MUSIK
-    r=$(rms "$from" 3)
+    r=$(musik)
     echo "music on: RMS $r"
     audible "$r" || fail "the music is silent"
-    # The recording reads the sink's monitor, which would keep the sink from suspending.
-    kill "$recpid" && wait "$recpid" 2>/dev/null || true
-    recpid=
+    stop_record
     click $MUSIK
-    t0=$(now) state=
-    for _ in $(seq 150); do
-      state=$(pa pactl list sinks short | awk '$2 == "game" {print $NF}')
-      [ "$state" = SUSPENDED ] && break
-      sleep 0.1
-    done
-    echo "sink $state $(since "$t0") s after \"Musik\" went off"
-    [ "$state" = SUSPENDED ] || fail "the sink stayed $state while the music was off"
-    [ -z "$(pa pactl list sink-inputs short)" ] || fail "the game's stream stayed open"
+    await_suspended "\"Musik\" went off" "the music was off"
     record
-    from=$(rec_bytes)
-    click $MUSIK
-    r=$(rms "$from" 3)
+    r=$(musik)
     echo "music on again: RMS $r"
     audible "$r" || fail "the music stayed silent after the rest"
     ;;
