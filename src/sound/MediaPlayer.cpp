@@ -121,9 +121,8 @@ struct MediaPlayer::Impl final : detail::AudioClient {
         outputBack();  // the control loads the synthesizer away from this thread
       } else {
         loadDue = false;
-        const Tune tune = TuneToLoad();
         try {
-          TakeLoaded(detail::LoadMusic(*tune.bytes), tune);
+          LoadTune();
         } catch (const MediaError&) {
           return;  // said by the next Play, which loads again
         }
@@ -204,6 +203,11 @@ struct MediaPlayer::Impl final : detail::AudioClient {
     musicStarted = false;
     resumeFrom = {};
   }
+  // Loads what the next load is to play, on this thread. Throws MediaError.
+  void LoadTune() {
+    const Tune tune = TuneToLoad();
+    TakeLoaded(detail::LoadMusic(*tune.bytes), tune);
+  }
   // The rest of a tune, once played (to its end, or cut off by another tune), gives way to the
   // whole tune: the next play starts from the beginning, as it does after the end.
   void DropPlayedRest() {
@@ -214,9 +218,8 @@ struct MediaPlayer::Impl final : detail::AudioClient {
 
   void LoadMusicIfNeeded() {
     if (music != nullptr || midi == nullptr || !detail::MixerOpen()) return;
-    const Tune tune = TuneToLoad();
     try {
-      TakeLoaded(detail::LoadMusic(*tune.bytes), tune);
+      LoadTune();
     } catch (const MediaError& error) {
       FailToLoad(error);
     }
